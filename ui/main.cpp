@@ -1,0 +1,1 @@
+int main() { return 0; }  // Placeholder until start-up lands.

@@ -1,0 +1,31 @@
+// Message boxes and file dialogs, behind one interface so that tests can answer them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace torvelan::tk {
+
+struct FileType {
+  std::string label;    // "Plantilla JSON"
+  std::string pattern;  // "*.json"
+};
+
+// owner: the Tk path of the window that owns the dialog ("." for the root window); empty for none.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void error(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
+  virtual void warning(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
+  virtual void info(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
+  virtual bool ask_yes_no(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
+
+  // Each returns the chosen path, or empty text when cancelled.
+  virtual std::string open_file(const std::string& title, const std::vector<FileType>& types,
+                                const std::string& initial_dir = "") = 0;
+  virtual std::string save_file(const std::string& title, const std::vector<FileType>& types,
+                                const std::string& initial_dir, const std::string& default_extension) = 0;
+  virtual std::string choose_folder(const std::string& title) = 0;
+};
+
+}  // namespace torvelan::tk
