@@ -1,0 +1,18 @@
+// Code-signature check of a downloaded installer (Authenticode).
+#pragma once
+
+#include <string>
+
+namespace torvelan::codesign {
+
+struct TrustPolicy {
+  std::string ca_file;    // PEM file of trusted roots; empty means the system's trusted certificates
+  std::string publisher;  // the subject common name the signing certificate must carry
+};
+
+// True only when path holds a valid Authenticode signature for code signing, chained to a trusted
+// root, whose file digest matches and whose signer names policy.publisher. why, when given, receives
+// the reason for a refusal (for tests and diagnostics only; the user sees one fixed text).
+bool verify(const std::string& path, const TrustPolicy& policy, std::string* why = nullptr);
+
+}  // namespace torvelan::codesign
