@@ -1,5 +1,5 @@
 // A thin event layer over Expat for the parts of a workbook package. Element and attribute names
-// reach the handler without their namespace, so prefixed and unprefixed documents read alike.
+// reach the handler without their prefix, so prefixed and unprefixed documents read alike.
 #pragma once
 
 #include <exception>
@@ -14,9 +14,9 @@ namespace torvelan::xlsx {
 class XmlAttributes {
  public:
   explicit XmlAttributes(const char** raw) : raw_(raw) {}
-  // The value of the attribute with this local name and no namespace (Id, r, s, t ...).
+  // The value of the attribute with this name and no prefix (Id, r, s, t ...).
   std::optional<std::string_view> get(std::string_view local) const;
-  // The value of a namespaced attribute with this local name (r:id, whatever its prefix).
+  // The value of a prefixed attribute with this local name (r:id, whatever its prefix).
   std::optional<std::string_view> get_namespaced(std::string_view local) const;
 
  private:
