@@ -383,14 +383,14 @@ TEST(XlsxReader, RefusesAPartWhoseDeclaredSizeLiesOrExceedsTheLimit) {
   std::string rows;
   for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r) + "</v></c></row>";
   const std::vector<std::pair<std::uint32_t, std::string>> cases = {
-      {100, "declared size"},
-      {3'000'000'000u, "too large"},
+      {100, "sheet1.xml holds more data than its declared size"},
+      {50'000, "sheet1.xml holds less data than its declared size"},
+      {3'000'000'000u, "sheet1.xml is too large"},
   };
   for (const auto& [size, message] : cases) {
     test::write_parts(dir.file("book.xlsx"), test::minimal_parts(rows));
     patch_declared_size(dir.file("book.xlsx"), "xl/worksheets/sheet1.xml", size);
-    EXPECT_THAT(failure_of(dir.file("book.xlsx")), testing::AnyOf(testing::HasSubstr(message), testing::HasSubstr("not a readable")))
-        << size;
+    EXPECT_THAT(failure_of(dir.file("book.xlsx")), testing::HasSubstr(message)) << size;
   }
 }
 
