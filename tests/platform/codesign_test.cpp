@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -119,11 +120,13 @@ const Case kCases[] = {
      "cannot be read"},
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class CodeSignature : public testing::TestWithParam<Case> {};
 
 TEST_P(CodeSignature, IsAcceptedOnlyWhenSoundAndFromThePublisher) {
   const Case& c = GetParam();
-  const SigningLab& lab = SigningLab::instance();
+  SigningLab& lab = SigningLab::instance();
   TempDir dir;
   std::string path = dir.file("Zeravudi_Vedud.exe");
   write_file(path, test::make_pe_image(c.pe32_plus, kImageSize));

@@ -19,23 +19,20 @@ struct CertificateSpec {
 
 namespace {
 
-// Elliptic-curve keys keep the set fast to make; one RSA key covers the other signature kind.
-constexpr KeyKind kEcKey = KeyKind::ec;
-constexpr KeyKind kRsaKey = KeyKind::rsa;
-
+// Elliptic-curve keys are quick to make; one RSA key covers the other kind of signature.
 const CertificateSpec kCertificates[] = {
-    {"root", "Torvelan Test Root", "", "authority", kEcKey},
+    {"root", "Torvelan Test Root", "", "authority", KeyKind::ec},
     // The same name as the trusted root, another key.
-    {"stranger-root", "Torvelan Test Root", "", "authority", kEcKey},
-    {"intermediate", "Torvelan Test Intermediate", "root", "authority", kEcKey},
-    {"publisher", kPublisher, "root", "code_signer", kEcKey},
-    {"publisher-rsa", kPublisher, "root", "code_signer", kRsaKey},
-    {"other", "Otra Editorial, S.A.", "root", "code_signer", kEcKey},
-    {"stranger", kPublisher, "stranger-root", "code_signer", kEcKey},
-    {"server", kPublisher, "root", "server", kEcKey},
-    {"no-usage", kPublisher, "root", "no_usage", kEcKey},
-    {"expired", kPublisher, "root", "code_signer", kEcKey, "20200101000000Z", "20210101000000Z"},
-    {"via-intermediate", kPublisher, "intermediate", "code_signer", kEcKey},
+    {"stranger-root", "Torvelan Test Root", "", "authority", KeyKind::ec},
+    {"intermediate", "Torvelan Test Intermediate", "root", "authority", KeyKind::ec},
+    {"publisher", kPublisher, "root", "code_signer", KeyKind::ec},
+    {"publisher-rsa", kPublisher, "root", "code_signer", KeyKind::rsa},
+    {"other", "Otra Editorial, S.A.", "root", "code_signer", KeyKind::ec},
+    {"stranger", kPublisher, "stranger-root", "code_signer", KeyKind::ec},
+    {"server", kPublisher, "root", "server", KeyKind::ec},
+    {"no-usage", kPublisher, "root", "no_usage", KeyKind::ec},
+    {"expired", kPublisher, "root", "code_signer", KeyKind::ec, "20200101000000Z", "20210101000000Z"},
+    {"via-intermediate", kPublisher, "intermediate", "code_signer", KeyKind::ec},
 };
 
 std::string configuration(const std::string& dir) {
@@ -97,8 +94,8 @@ std::string make_pe_image(bool pe32_plus, std::size_t size) {
   return image;
 }
 
-const SigningLab& SigningLab::instance() {
-  static const SigningLab lab;
+SigningLab& SigningLab::instance() {
+  static SigningLab lab;
   return lab;
 }
 
@@ -106,18 +103,37 @@ SigningLab::SigningLab() {
   write_file(dir_.file("openssl.cnf"), configuration(dir_.path()));
   write_file(dir_.file("index.txt"), "");
   write_file(dir_.file("issued/.keep"), "");
-  run({"/usr/bin/openssl", "genpkey", "-genparam", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
-       "-out", dir_.file("curve.pem")});
-  for (const auto& spec : kCertificates) issue(spec);
 }
 
-void SigningLab::issue(const CertificateSpec& spec) const {
+std::string SigningLab::trusted_roots() {
+  make("root");
+  return dir_.file("root.pem");
+}
+
+void SigningLab::make(const std::string& name) {
+  if (made_.count(name)) return;
+  for (const auto& spec : kCertificates) {
+    if (spec.name != name) continue;
+    if (*spec.issuer) make(spec.issuer);
+    issue(spec);
+    made_.insert(name);
+    return;
+  }
+  throw std::logic_error("no certificate named " + name);
+}
+
+void SigningLab::issue(const CertificateSpec& spec) {
   const std::string name = spec.name;
-  const std::string key = spec.key == KeyKind::ec ? "ec:" + dir_.file("curve.pem") : "rsa:2048";
   const std::string config = dir_.file("openssl.cnf");
-  run({"/usr/bin/openssl", "req", "-config", config, "-utf8", "-new", "-newkey", key, "-nodes",
-       "-keyout", dir_.file(name + ".key"), "-subj", std::string("/CN=") + spec.common_name,
-       "-out", dir_.file(name + ".csr")});
+  std::vector<std::string> request = {"/usr/bin/openssl", "req", "-config", config, "-utf8", "-new", "-nodes",
+                                      "-keyout", dir_.file(name + ".key"), "-subj",
+                                      std::string("/CN=") + spec.common_name, "-out", dir_.file(name + ".csr")};
+  if (spec.key == KeyKind::ec) {
+    request.insert(request.end(), {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"});
+  } else {
+    request.insert(request.end(), {"-newkey", "rsa:2048"});
+  }
+  run(request);
   std::vector<std::string> ca = {"/usr/bin/openssl", "ca", "-batch", "-config", config, "-utf8", "-notext",
                                  "-in", dir_.file(name + ".csr"), "-out", dir_.file(name + ".pem"),
                                  "-extensions", spec.extensions};
@@ -135,7 +151,8 @@ void SigningLab::issue(const CertificateSpec& spec) const {
 }
 
 std::string SigningLab::sign(const std::string& unsigned_path, const std::string& signer,
-                             const std::string& hash) const {
+                             const std::string& hash) {
+  make(signer);
   const std::string signed_path = unsigned_path + "." + signer + "." + hash + ".exe";
   run({"/usr/bin/osslsigncode", "sign", "-certs", dir_.file(signer + ".chain"), "-key", dir_.file(signer + ".key"),
        "-h", hash, "-in", unsigned_path, "-out", signed_path});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 
 #include "support/test_paths.hpp"
@@ -24,21 +25,23 @@ std::string make_pe_image(bool pe32_plus, std::size_t size);
 
 struct CertificateSpec;
 
-// The certificates, made once per test program. Signers (each with kPublisher as common name
+// The certificates, each made on first use and kept for the test program's run. Signers (each with kPublisher as common name
 // unless said otherwise): "publisher", "publisher-rsa", "other" (another publisher), "stranger"
 // (from a root that is not trusted), "server" (for TLS servers, not code), "no-usage" (no extended
 // key usage at all), "expired", "via-intermediate" (issued by an intermediate it carries along).
 class SigningLab {
  public:
-  static const SigningLab& instance();
-  std::string trusted_roots() const { return dir_.file("root.pem"); }
+  static SigningLab& instance();
+  std::string trusted_roots();
   // Signs the file at unsigned_path with signer's key and the digest hash ("sha256", "sha1", ...).
-  std::string sign(const std::string& unsigned_path, const std::string& signer, const std::string& hash) const;
+  std::string sign(const std::string& unsigned_path, const std::string& signer, const std::string& hash);
 
  private:
   SigningLab();
-  void issue(const CertificateSpec& spec) const;
+  void make(const std::string& name);  // with its issuers, unless made already
+  void issue(const CertificateSpec& spec);
   TempDir dir_;
+  std::set<std::string> made_;
 };
 
 }  // namespace torvelan::test
