@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/files.hpp"
 #include "update/version.hpp"
 
 namespace torvelan::update {
@@ -29,6 +30,7 @@ UpdateSettings read_settings(const std::function<const char*(const char*)>& look
   settings.version_request = request_options(REQUEST_TIMEOUT, false);
   settings.installer_request = request_options(DOWNLOAD_TIMEOUT, true);
   settings.installer_trust.publisher = INSTALLER_PUBLISHER;
+  settings.temp_folder = files::temp_folder();
   return settings;
 }
 

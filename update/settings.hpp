@@ -24,6 +24,7 @@ struct UpdateSettings {
   https::HttpsOptions version_request;       // REQUEST_TIMEOUT, system trust, http allowed
   https::HttpsOptions installer_request;     // DOWNLOAD_TIMEOUT, system trust, https only
   codesign::TrustPolicy installer_trust;     // system trust, INSTALLER_PUBLISHER
+  std::string temp_folder;                   // the system's temporary folder
   std::string opener = shell::kDefaultOpener;
 };
 

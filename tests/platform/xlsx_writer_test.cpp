@@ -1,6 +1,3 @@
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/xlsx_writer.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/test_paths.hpp"
 #include "support/workbooks.hpp"
@@ -199,26 +197,6 @@ TEST(StreamWriter, RowsFollowInOrderWithoutGaps) {
   EXPECT_EQ(rows, json::parse(R"([["H", null], ["first", null], [null, null], [null, "third"]])"));
 }
 
-// Writes beyond limit bytes fail (with EFBIG) while it lives: a full disk that root cannot bypass.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST(StreamWriter, AFailedSaveChangesNothingInTheFolder) {
   struct Case {
     const char* label;
@@ -248,7 +226,7 @@ TEST(StreamWriter, AFailedSaveChangesNothingInTheFolder) {
       StreamWriter writer(target, "Datos");
       writer.append_styled_row({value_cell(CellKind::String, "Nombre")}, false);
       for (int i = 0; i < 200; ++i) writer.append_text_row({"some text " + std::to_string(i)});
-      std::optional<FileSizeLimit> limit;
+      std::optional<test::FileSizeLimit> limit;
       if (c.file_size_limit) limit.emplace(*c.file_size_limit);
       EXPECT_ANY_THROW(writer.save()) << c.label;
     }

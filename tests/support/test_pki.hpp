@@ -2,6 +2,7 @@
 // certificate for 127.0.0.1, and code-signing certificates that sign PE files with osslsigncode.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +32,48 @@ class TestPki {
   KeyPair stranger;        // code signing, CN kPublisher, issued by untrusted_root
 
   static constexpr const char* kPublisher = "Torvelan Pruebas S.A.";
+
+  // A small but well-formed 32-bit PE image of at least min_size bytes (one section of filler),
+  // which osslsigncode accepts.
+  static std::string pe_image(std::size_t min_size) {
+    constexpr std::size_t kAlign = 0x200;
+    std::size_t raw = (min_size > kAlign ? (min_size - kAlign + kAlign - 1) / kAlign : 1) * kAlign;
+    std::string image(kAlign + raw, '\0');
+    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) image[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    image[0] = 'M', image[1] = 'Z';
+    put(0x3c, 0x40, 4);                       // e_lfanew
+    image.replace(0x40, 4, std::string("PE\0\0", 4));
+    put(0x44, 0x14c, 2);                      // i386
+    put(0x46, 1, 2);                          // one section
+    put(0x54, 0xe0, 2);                       // size of the optional header
+    put(0x56, 0x0102, 2);                     // executable, 32-bit
+    const std::size_t opt = 0x58;
+    put(opt, 0x10b, 2);                       // PE32
+    put(opt + 4, static_cast<std::uint32_t>(raw), 4);  // size of code
+    put(opt + 16, 0x1000, 4);                 // entry point
+    put(opt + 20, 0x1000, 4);                 // base of code
+    put(opt + 28, 0x400000, 4);               // image base
+    put(opt + 32, 0x1000, 4);                 // section alignment
+    put(opt + 36, kAlign, 4);                 // file alignment
+    put(opt + 40, 4, 2);                      // OS version
+    put(opt + 48, 4, 2);                      // subsystem version
+    put(opt + 56, static_cast<std::uint32_t>(0x1000 + ((raw + 0xfff) & ~std::size_t(0xfff))), 4);  // image size
+    put(opt + 60, kAlign, 4);                 // size of headers
+    put(opt + 68, 2, 2);                      // GUI subsystem
+    put(opt + 72, 0x100000, 4), put(opt + 76, 0x1000, 4), put(opt + 80, 0x100000, 4), put(opt + 84, 0x1000, 4);
+    put(opt + 92, 16, 4);                     // number of data directories
+    const std::size_t section = opt + 0xe0;
+    image.replace(section, 5, ".text");
+    put(section + 8, static_cast<std::uint32_t>(raw), 4);   // virtual size
+    put(section + 12, 0x1000, 4);                           // virtual address
+    put(section + 16, static_cast<std::uint32_t>(raw), 4);  // raw size
+    put(section + 20, kAlign, 4);                           // raw data offset
+    put(section + 36, 0x60000020, 4);                       // code, execute, read
+    for (std::size_t i = kAlign; i < image.size(); ++i) image[i] = static_cast<char>(0x90);
+    return image;
+  }
 
   // Signs the PE file in with signer into out (Authenticode, SHA-256).
   void sign(const std::string& in, const std::string& out, const KeyPair& signer) const {
