@@ -184,6 +184,32 @@ TEST(XlsxReader, ResolvesThemeIndexedAndTintedColours) {
   EXPECT_EQ(sheet.cell(static_cast<int>(cases.size() + 1)).fill.pattern, "none");  // a gradient is not carried
 }
 
+TEST(XlsxReader, TakesColoursFromTheWorkbooksOwnThemeAndPalette) {
+  Parts parts = test::minimal_parts(
+      "<row r=\"1\"><c r=\"A1\" s=\"1\"/><c r=\"B1\" s=\"2\"/><c r=\"C1\" s=\"3\"/><c r=\"D1\" s=\"4\"/></row>");
+  parts["xl/theme/theme1.xml"] =
+      "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:clrScheme name=\"T\">"
+      "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"101010\"/></a:dk1><a:lt1><a:srgbClr val=\"FAFAFA\"/></a:lt1>"
+      "<a:dk2><a:srgbClr val=\"202020\"/></a:dk2><a:lt2><a:srgbClr val=\"E0E0E0\"/></a:lt2>"
+      "<a:accent1><a:srgbClr val=\"112233\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
+  parts["xl/styles.xml"] =
+      "<styleSheet xmlns=\"" + test::kMainNs + "\"><fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+      "<font><color theme=\"0\"/></font><font><color theme=\"1\"/></font><font><color theme=\"4\"/></font>"
+      "<font><color indexed=\"1\"/></font></fonts><fills><fill><patternFill/></fill></fills><cellXfs><xf/>"
+      "<xf fontId=\"1\"/><xf fontId=\"2\"/><xf fontId=\"3\"/><xf fontId=\"4\"/></cellXfs>"
+      "<colors><indexedColors><rgbColor rgb=\"FF000001\"/><rgbColor rgb=\"FFABCDEF\"/></indexedColors></colors></styleSheet>";
+  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                                      {"rId2", "styles", "styles.xml"},
+                                                                      {"rId3", "theme", "theme/theme1.xml"}});
+  Sheet sheet = read_parts(parts);
+  const std::vector<std::uint32_t> expected = {0xFAFAFA, 0x101010, 0x112233, 0xABCDEF};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(sheet.row1[i].font.color, (xlsx::Color{true, expected[i]})) << "column " << i + 1;
+  }
+  EXPECT_EQ(sheet.default_cell.font.name, "Arial");
+  EXPECT_EQ(sheet.default_cell.font.size, 10);
+}
+
 TEST(XlsxReader, CopiesEachHeaderCellsFontFillAndAlignment) {
   TempDir dir;
   std::string script = R"PY(
