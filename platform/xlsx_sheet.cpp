@@ -1,29 +1,10 @@
 #include "platform/xlsx_sheet.hpp"
 
-#include <charconv>
-#include <cstdlib>
-
 #include "platform/xlsx_refs.hpp"
 #include "platform/xlsx_rich_text.hpp"
 
 namespace torvelan::xlsx {
 namespace {
-
-std::optional<std::int64_t> whole_number(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  std::int64_t value = 0;
-  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
-}
-
-std::optional<double> real_number(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  double value = 0;
-  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
-}
 
 class SheetReader : public XmlHandler {
  public:
@@ -64,7 +45,7 @@ class SheetReader : public XmlHandler {
  private:
   void start_row(const XmlAttributes& attributes) {
     // A row without a number follows the one before it.
-    row_ = whole_number(attributes.get("r")).value_or(row_ + 1);
+    row_ = number_from<std::int64_t>(attributes.get("r")).value_or(row_ + 1);
     column_ = 0;
   }
 
@@ -82,7 +63,7 @@ class SheetReader : public XmlHandler {
     if (row != 1) return;
     cell_.emplace();
     cell_->column = column;
-    if (auto style = whole_number(attributes.get("s")); style && *style >= 0) {
+    if (auto style = number_from<std::int64_t>(attributes.get("s")); style && *style >= 0) {
       cell_->style = static_cast<std::size_t>(*style);
     }
     cell_->type = attributes.get("t").value_or("n");
@@ -104,13 +85,13 @@ class SheetReader : public XmlHandler {
   }
 
   void start_column(const XmlAttributes& attributes) {
-    auto min = whole_number(attributes.get("min"));
+    auto min = number_from<std::int64_t>(attributes.get("min"));
     if (!min || *min < 1 || *min > kMaxColumns) return;
     ColumnDef definition;
     definition.min = static_cast<int>(*min);
-    auto max = whole_number(attributes.get("max"));
+    auto max = number_from<std::int64_t>(attributes.get("max"));
     definition.max = max && *max >= *min && *max <= kMaxColumns ? static_cast<int>(*max) : definition.min;
-    definition.width = real_number(attributes.get("width"));
+    definition.width = number_from<double>(attributes.get("width"));
     scan.columns.push_back(definition);
   }
 

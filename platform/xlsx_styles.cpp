@@ -1,7 +1,5 @@
 #include "platform/xlsx_styles.hpp"
 
-#include <charconv>
-
 #include "platform/xlsx_colors.hpp"
 #include "platform/xlsx_number_formats.hpp"
 
@@ -10,10 +8,7 @@ namespace {
 
 template <typename Number>
 Number number_or(std::optional<std::string_view> text, Number fallback) {
-  if (!text) return fallback;
-  Number value{};
-  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  return error == std::errc() && end == text->data() + text->size() ? value : fallback;
+  return number_from<Number>(text).value_or(fallback);
 }
 
 bool flag(std::optional<std::string_view> text) { return text && (*text == "1" || *text == "true"); }

@@ -2,6 +2,7 @@
 // reach the handler without their prefix, so prefixed and unprefixed documents read alike.
 #pragma once
 
+#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
@@ -10,6 +11,17 @@
 struct XML_ParserStruct;
 
 namespace torvelan::xlsx {
+
+// A text that is wholly one number (an attribute's value, a cell's stored text); nullopt when
+// absent, empty or anything else.
+template <typename Number>
+std::optional<Number> number_from(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return std::nullopt;
+  Number value{};
+  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
 
 class XmlAttributes {
  public:
