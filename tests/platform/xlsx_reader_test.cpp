@@ -75,6 +75,17 @@ TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
   EXPECT_EQ(sheet.row1.size(), 11u);
 }
 
+// Some writers prefix every element of the spreadsheet namespace.
+TEST(XlsxReader, ReadsPartsWrittenWithPrefixes) {
+  Parts parts = test::minimal_parts("");
+  parts["xl/workbook.xml"] = "<x:workbook xmlns:x=\"" + test::kMainNs + "\" xmlns:rel=\"" + test::kRelNs +
+                             "\"><x:sheets><x:sheet name=\"H\" sheetId=\"1\" rel:id=\"rId1\"/></x:sheets></x:workbook>";
+  parts["xl/worksheets/sheet1.xml"] =
+      "<x:worksheet xmlns:x=\"" + test::kMainNs + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\">"
+      "<x:is><x:t>Prefijo</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>";
+  EXPECT_EQ(read_parts(parts).cell(2).value.text, "Prefijo");
+}
+
 TEST(XlsxReader, MarksNumbersShownAsDatesAndReadsTheDateSystem) {
   Parts parts = test::minimal_parts(
       "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45322</v></c><c r=\"B1\" s=\"2\"><v>1</v></c>"
