@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_reader.hpp"
 
 namespace torvelan::xlsx {
@@ -62,7 +63,7 @@ class RelationshipsReader : public XmlHandler {
     relationship.external = attributes.get("TargetMode").value_or("") == "External";
     std::string_view target = attributes.get("Target").value_or("");
     relationship.target = relationship.external ? std::string(target) : resolve_target(source_folder_, target);
-    relationships.push_back(std::move(relationship));
+    append_bounded(relationships, std::move(relationship), kMaxListEntries, "relationships");
   }
   std::vector<Relationship> relationships;
 

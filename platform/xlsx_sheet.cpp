@@ -1,5 +1,6 @@
 #include "platform/xlsx_sheet.hpp"
 
+#include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_refs.hpp"
 #include "platform/xlsx_rich_text.hpp"
 
@@ -25,7 +26,8 @@ class SheetReader : public XmlHandler {
     } else if (name == "v" || name == "f") {
       capture_ = nullptr;
     } else if (name == "c") {
-      scan.row1.push_back(std::move(*cell_));
+      // A valid row holds each column once, so more cells than columns is damage.
+      append_bounded(scan.row1, std::move(*cell_), kMaxColumns, "cells in row 1");
       cell_.reset();
     }
   }
@@ -92,7 +94,7 @@ class SheetReader : public XmlHandler {
     auto max = number_from<std::int64_t>(attributes.get("max"));
     definition.max = max && *max >= *min && *max <= kMaxColumns ? static_cast<int>(*max) : definition.min;
     definition.width = number_from<double>(attributes.get("width"));
-    scan.columns.push_back(definition);
+    append_bounded(scan.columns, definition, kMaxColumns, "column definitions");
   }
 
   void start_merge(const XmlAttributes& attributes) {
@@ -102,7 +104,7 @@ class SheetReader : public XmlHandler {
     auto first = parse_cell_ref(range.substr(0, colon));
     auto last = parse_cell_ref(range.substr(colon + 1));
     if (first && last && first->row == 1 && last->column > first->column) {
-      scan.merged.push_back(MergedSpan{first->column, last->column});
+      append_bounded(scan.merged, MergedSpan{first->column, last->column}, kMaxColumns, "merged ranges in row 1");
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_reader.hpp"
 
 namespace torvelan::xlsx {
@@ -24,8 +25,10 @@ class WorkbookReader : public XmlHandler {
         if (!active_tab) throw XlsxError("the workbook names an invalid active sheet \"" + std::string(*tab) + "\"");
       }
     } else if (name == "sheet") {
-      sheets.push_back({std::string(attributes.get("name").value_or("")),
-                        std::string(attributes.get_namespaced("id").value_or(""))});
+      append_bounded(sheets,
+                     SheetEntry{std::string(attributes.get("name").value_or("")),
+                                std::string(attributes.get_namespaced("id").value_or(""))},
+                     kMaxListEntries, "sheets");
     }
   }
 

@@ -342,6 +342,12 @@ TEST(XlsxReader, RefusesAnActiveSheetThatIsNoWorksheetOrIsMissing) {
   expect_refused(dialog, "not a worksheet");
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(XlsxReader, RefusesDamagedPartsWithADescription) {
   auto with = [](const std::string& name, const std::string& text) {
     Parts parts = test::minimal_parts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
@@ -362,6 +368,10 @@ TEST(XlsxReader, RefusesDamagedPartsWithADescription) {
        "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet>&a;</worksheet>", "document type"},
       {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\"><c r=\"B1\"><f t=\"shared\" si=\"4\"/></c></row>"),
        "cell B1 shares a formula"},
+      {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\">" + repeated("<c r=\"A1\"/>", 16385) + "</row>"),
+       "more cells in row 1 than 16384"},
+      {"xl/worksheets/sheet1.xml", test::worksheet_xml("", "<cols>" + repeated("<col min=\"1\"/>", 16385) + "</cols>"),
+       "more column definitions"},
       {"xl/sharedStrings.xml", "<sst><si><t>x</t>", "malformed XML in xl/sharedStrings.xml"},
       {"xl/sharedStrings.xml", "", "no part xl/sharedStrings.xml"},
       {"xl/workbook.xml", "", "no part xl/workbook.xml"},
