@@ -42,6 +42,20 @@ TEST_F(WindowLayout, RootWindowHasItsTitleSizeAndBackground) {
   EXPECT_EQ(call({"winfo", "ismapped", "."}), "1");
 }
 
+TEST_F(WindowLayout, BandsKeepTheirHeightAndTheInstructionsNeverStretchTheTopRow) {
+  for (const char* size : {"1260x820", "900x600", "1600x1000"}) {
+    SCOPED_TRACE(size);
+    call({"wm", "geometry", ".", size});
+    call({"update"});
+    EXPECT_EQ(call({"winfo", "height", ".header"}), "82");
+    EXPECT_EQ(call({"winfo", "height", ".status_bar"}), "32");
+    EXPECT_EQ(call({"winfo", "width", ".header"}), call({"winfo", "width", "."}));
+    EXPECT_EQ(call({"winfo", "height", ".content.top_row"}), call({"winfo", "reqheight", CARD}));
+    EXPECT_EQ(call({"winfo", "height", ".content.top_row.instructions_card"}), call({"winfo", "height", CARD}));
+  }
+  call({"wm", "geometry", ".", "1260x820"});
+}
+
 TEST_F(WindowLayout, WidgetsCarryTheirTextsColoursAndFonts) {
   const Option options[] = {
       {".header", "-background", "#1e293b"},
