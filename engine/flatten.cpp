@@ -1,0 +1,131 @@
+#include <new>
+#include <vector>
+
+#include "engine/expat_feed.hpp"
+#include "engine/ns_cache.hpp"
+#include "engine/receipts.hpp"
+#include "engine/text.hpp"
+
+namespace torvelan {
+namespace {
+
+// Builds one FieldRecord from Expat's events. An element's text is known only at its first child
+// or its end tag, yet its "#text" key comes before its attribute keys, so the element's attributes
+// wait beside it until then. Only the innermost element can still be gathering text.
+class Flattener {
+ public:
+  Flattener() : parser_(expat_feed::create_parser()) {
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, on_start, on_end);
+    XML_SetCharacterDataHandler(parser_, on_text);
+    XML_SetExternalEntityRefHandler(parser_, refuse_external_entity);
+    XML_SetSkippedEntityHandler(parser_, on_skipped_entity);
+  }
+  ~Flattener() { XML_ParserFree(parser_); }
+  Flattener(const Flattener&) = delete;
+  Flattener& operator=(const Flattener&) = delete;
+
+  XML_Parser parser() const { return parser_; }
+
+  // The record when parsed is true; otherwise throws the fault that stopped the parser.
+  FieldRecord finish(bool parsed) {
+    if (!parsed) throw ReceiptError(fault_.empty() ? expat_feed::describe(parser_, XML_GetErrorCode(parser_)) : fault_);
+    return std::move(record_);
+  }
+
+ private:
+  struct WaitingAttribute {
+    const std::string* key;
+    std::size_t offset, length;
+  };
+
+  void start_element(const XML_Char* name, const XML_Char** attributes) {
+    store_open_element();
+    open_ = &ns_cache::element_keys(name);
+    text_.clear();
+    waiting_.clear();
+    values_.clear();
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
+      std::string_view value = attributes[i + 1];
+      waiting_.push_back({&open_->attribute_key(attributes[i], i / 2), values_.size(), value.size()});
+      values_.append(value);
+    }
+  }
+
+  void store_open_element() {
+    if (open_ == nullptr) return;
+    std::string_view text = trim_view(text_);
+    if (!text.empty()) record_.append_or_set(open_->text_key(), text);
+    std::string_view values = values_;
+    for (const auto& attribute : waiting_) {
+      record_.append_or_set(*attribute.key, values.substr(attribute.offset, attribute.length));
+    }
+    open_ = nullptr;
+  }
+
+  // Handlers run inside the C parser: nothing may be thrown through it.
+  void stop_with(std::string description) {
+    fault_ = std::move(description);
+    XML_StopParser(parser_, XML_FALSE);
+  }
+
+  // Runs one step of a handler; an allocation failure stops the parser instead of unwinding it.
+  template <typename Step>
+  static void guarded(void* self, Step step) {
+    auto* flattener = static_cast<Flattener*>(self);
+    try {
+      step(*flattener);
+    } catch (const std::bad_alloc&) {
+      flattener->stop_with(XML_ErrorString(XML_ERROR_NO_MEMORY));
+    }
+  }
+
+  static void XMLCALL on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
+    guarded(self, [&](Flattener& f) { f.start_element(name, attributes); });
+  }
+
+  static void XMLCALL on_end(void* self, const XML_Char*) {
+    guarded(self, [](Flattener& f) { f.store_open_element(); });
+  }
+
+  static void XMLCALL on_text(void* self, const XML_Char* text, int length) {
+    guarded(self, [&](Flattener& f) {
+      // Text after a child element belongs to no key.
+      if (f.open_ != nullptr) f.text_.append(text, static_cast<std::size_t>(length));
+    });
+  }
+
+  // Nothing outside the receipt is ever fetched; a reference to it fails the receipt.
+  static int XMLCALL refuse_external_entity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                                            const XML_Char*) {
+    return XML_STATUS_ERROR;
+  }
+
+  // An entity whose declaration the parser could not read (it would stand in an external part).
+  static void XMLCALL on_skipped_entity(void* self, const XML_Char*, int) {
+    auto* flattener = static_cast<Flattener*>(self);
+    flattener->stop_with(expat_feed::describe(flattener->parser_, XML_ERROR_UNDEFINED_ENTITY));
+  }
+
+  XML_Parser parser_;
+  FieldRecord record_;
+  ns_cache::ElementKeys* open_ = nullptr;
+  std::string text_;
+  std::vector<WaitingAttribute> waiting_;
+  std::string values_;
+  std::string fault_;
+};
+
+}  // namespace
+
+FieldRecord flatten_xml(const std::string& xml_path) {
+  Flattener flattener;
+  return flattener.finish(expat_feed::parse_file(flattener.parser(), xml_path));
+}
+
+FieldRecord flatten_xml_bytes(std::string_view bytes) {
+  Flattener flattener;
+  return flattener.finish(expat_feed::parse_bytes(flattener.parser(), bytes));
+}
+
+}  // namespace torvelan

@@ -1,0 +1,18 @@
+// Reading a folder's entries as the file system lists them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvelan::files {
+
+struct FolderEntry {
+  std::string name;
+  bool is_folder = false;  // a folder itself; a link to a folder is not one
+};
+
+// The entries of folder in listing order, without "." and ".."; nothing when it cannot be read.
+std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder);
+
+}  // namespace torvelan::files
