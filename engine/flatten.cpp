@@ -9,14 +9,15 @@
 namespace torvelan {
 namespace {
 
-// Builds one FieldRecord from Expat's events. An element's text is known only at its first child
-// or its end tag, yet its "#text" key comes before its attribute keys, so the element's attributes
-// wait beside it until then. Only the innermost element can still be gathering text.
+// An attribute of the open element: its key, and where its value lies in Scratch::values.
 struct WaitingAttribute {
   const std::string* key;
   std::size_t offset, length;
 };
 
+// Builds one FieldRecord from Expat's events. An element's text is known only at its first child
+// or its end tag, yet its "#text" key comes before its attribute keys, so the element's attributes
+// wait beside it until then. Only the innermost element can still be gathering text.
 class Flattener {
  public:
   // Buffers that outlive one receipt, so that a thread's later receipts reuse their room.
@@ -25,6 +26,8 @@ class Flattener {
     std::vector<WaitingAttribute> waiting;
     std::string values;
   };
+  // One outsized receipt must not pin its memory to the thread for good.
+  static constexpr std::size_t KEPT_SCRATCH_BYTES = 1 << 20;
 
   explicit Flattener(Scratch& scratch) : parser_(expat_feed::create_parser()), scratch_(scratch) {
     XML_SetUserData(parser_, this);
@@ -33,7 +36,10 @@ class Flattener {
     XML_SetExternalEntityRefHandler(parser_, refuse_external_entity);
     XML_SetSkippedEntityHandler(parser_, on_skipped_entity);
   }
-  ~Flattener() { XML_ParserFree(parser_); }
+  ~Flattener() {
+    XML_ParserFree(parser_);
+    if (scratch_.text.capacity() + scratch_.values.capacity() > KEPT_SCRATCH_BYTES) scratch_ = Scratch{};
+  }
   Flattener(const Flattener&) = delete;
   Flattener& operator=(const Flattener&) = delete;
 
