@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace torvelan::codesign {
 
@@ -14,5 +15,8 @@ struct TrustPolicy {
 // root, whose file digest matches and whose signer names policy.publisher. why, when given, receives
 // the reason for a refusal (for tests and diagnostics only; the user sees one fixed text).
 bool verify(const std::string& path, const TrustPolicy& policy, std::string* why = nullptr);
+
+// The same check on a file's bytes already in memory.
+bool verify_bytes(std::string_view file, const TrustPolicy& policy, std::string* why = nullptr);
 
 }  // namespace torvelan::codesign

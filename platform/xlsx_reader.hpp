@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvelan::xlsx {
@@ -91,5 +92,7 @@ struct Sheet {
 // Opens the workbook and reads its active sheet: the sheet named by the first workbook view that
 // names one, else the first sheet. A chartsheet or a missing sheet is an XlsxError.
 Sheet read_active_sheet(const std::string& path);
+// The same for a workbook held in memory.
+Sheet read_active_sheet_bytes(std::string_view bytes);
 
 }  // namespace torvelan::xlsx

@@ -1,0 +1,13 @@
+// How the steps of the code-signature check say no: each throws a Refusal with a short reason,
+// and codesign::verify turns it into false.
+#pragma once
+
+#include <stdexcept>
+
+namespace torvelan::codesign {
+
+struct Refusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace torvelan::codesign

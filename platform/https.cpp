@@ -1,0 +1,189 @@
+#include "platform/https.hpp"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace torvelan::https {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using Easy = std::unique_ptr<CURL, CurlDeleter>;
+using Url = std::unique_ptr<CURLU, CurlDeleter>;
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Parses without guessing a scheme, so that "/api/v1/version" is refused rather than sent as http.
+Url parse_url(const std::string& url, std::string* why) {
+  Url parsed(curl_url());
+  if (!parsed) throw std::bad_alloc();
+  CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+  if (rc != CURLUE_OK) {
+    if (why) *why = std::string("URL rejected: ") + curl_url_strerror(rc);
+    return nullptr;
+  }
+  return parsed;
+}
+
+// Everything the callbacks share during one transfer.
+struct Transfer {
+  CURL* curl = nullptr;
+  const HttpsOptions& options;
+  const std::function<void(const ResponseHead&)>& on_head;
+  const std::function<void(std::string_view)>& on_piece;
+  bool head_delivered = false;
+  bool timed_out = false;
+  std::exception_ptr failure;
+  std::string reason;  // of the last status line seen, which after redirects is the final one
+  Clock::time_point last_activity = Clock::now();
+  curl_off_t last_received = 0;
+
+  std::optional<std::string> header(const char* name) const {
+    curl_header* found = nullptr;
+    if (curl_easy_header(curl, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK) return std::nullopt;
+    std::string value = found->value;
+    for (std::size_t i = 1; i < found->amount; ++i) {
+      curl_header* next = nullptr;
+      if (curl_easy_header(curl, name, i, CURLH_HEADER, -1, &next) == CURLHE_OK) value += ", " + std::string(next->value);
+    }
+    return value;
+  }
+
+  void deliver_head() {
+    head_delivered = true;
+    ResponseHead head;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status);
+    head.reason = reason;
+    if (head.status < 200 || head.status > 299) {
+      std::string text = std::to_string(head.status);
+      if (!reason.empty()) text += " " + reason;
+      throw HttpsError(text);
+    }
+    head.content_type = header("Content-Type");
+    head.content_length = header("Content-Length");
+    on_head(head);
+  }
+};
+
+size_t on_header_line(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->last_activity = Clock::now();
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // "HTTP/1.1 404 Not Found\r\n": the reason is what follows the code.
+    auto code_start = line.find(' ');
+    auto reason_start = code_start == line.npos ? line.npos : line.find(' ', code_start + 1);
+    std::string_view reason = reason_start == line.npos ? std::string_view() : line.substr(reason_start + 1);
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.remove_suffix(1);
+    transfer->reason.assign(reason);
+  }
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->last_activity = Clock::now();
+  std::string_view body(data, size * count);
+  try {
+    if (!transfer->head_delivered) transfer->deliver_head();
+    for (std::size_t at = 0; at < body.size(); at += kPieceSize) transfer->on_piece(body.substr(at, kPieceSize));
+  } catch (...) {
+    transfer->failure = std::current_exception();
+    return 0;  // any count other than the one given stops the transfer
+  }
+  return body.size();
+}
+
+// libcurl's low-speed limit averages over a window and misses a peer that accepts the connection
+// and then never answers; this timer restarts on every byte instead.
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  auto now = Clock::now();
+  if (received != transfer->last_received) {
+    transfer->last_received = received;
+    transfer->last_activity = now;
+  }
+  if (now - transfer->last_activity > std::chrono::seconds(transfer->options.idle_timeout_s)) {
+    transfer->timed_out = true;
+    return 1;
+  }
+  return 0;
+}
+
+void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
+  const HttpsOptions& options = transfer.options;
+  const char* protocols = options.https_only ? "https" : "http,https";
+  curl_easy_setopt(curl, CURLOPT_CURLU, url);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, options.user_agent.c_str());
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
+  // Signals cannot be used for name-resolution time-outs in a threaded program.
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kPieceSize));
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header_line);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+}
+
+}  // namespace
+
+std::string scheme_of(const std::string& url) {
+  init_curl_once();
+  Url parsed = parse_url(url, nullptr);
+  char* scheme = nullptr;
+  if (!parsed || curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return {};
+  std::string out = scheme;
+  curl_free(scheme);
+  return out;
+}
+
+void get(const std::string& url, const HttpsOptions& options,
+         const std::function<void(const ResponseHead&)>& on_head,
+         const std::function<void(std::string_view)>& on_piece) {
+  init_curl_once();
+  std::string why;
+  Url parsed = parse_url(url, &why);
+  if (!parsed) throw HttpsError(why);
+  Easy curl(curl_easy_init());
+  if (!curl) throw HttpsError("cannot start a transfer");
+
+  Transfer transfer{.curl = curl.get(), .options = options, .on_head = on_head, .on_piece = on_piece};
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  configure(curl.get(), parsed.get(), transfer, error_buffer);
+  CURLcode rc = curl_easy_perform(curl.get());
+
+  if (transfer.failure) std::rethrow_exception(transfer.failure);
+  if (transfer.timed_out) {
+    throw HttpsError("Operation timed out: no data received for " + std::to_string(options.idle_timeout_s) +
+                     " seconds");
+  }
+  // A peer that closes cleanly before the announced length has simply sent a shorter body.
+  if (rc != CURLE_OK && rc != CURLE_PARTIAL_FILE) {
+    throw HttpsError(error_buffer[0] ? error_buffer : curl_easy_strerror(rc));
+  }
+  if (!transfer.head_delivered) transfer.deliver_head();
+}
+
+}  // namespace torvelan::https

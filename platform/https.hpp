@@ -1,0 +1,54 @@
+// GET over HTTPS (or plain HTTP where allowed) with the rules both update requests need: one
+// User-Agent header, redirects followed, the peer verified, a time-out on every wait, the body in
+// bounded pieces. Over libcurl.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace torvelan::https {
+
+// A request that did not end in a 2xx response; what() is the description shown to the user
+// (libcurl's own text, or "<code> <reason>" for a status).
+class HttpsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct HttpsOptions {
+  std::string user_agent;
+  std::string ca_file;            // PEM roots to trust; empty means the system's trusted certificates
+  long connect_timeout_s = 8;     // name resolution, TCP and TLS handshakes
+  long idle_timeout_s = 8;        // the longest wait for a new byte, at any stage
+  bool https_only = false;        // refuse http for the address and for every redirect
+};
+
+// The final response, after redirects. A header sent more than once reads as its values joined
+// by ", "; absent is nullopt.
+struct ResponseHead {
+  long status = 0;
+  std::string reason;
+  std::optional<std::string> content_type;
+  std::optional<std::string> content_length;
+};
+
+// Largest piece handed to on_piece.
+inline constexpr std::size_t kPieceSize = 65536;
+
+// The scheme of url in lower case, or empty text when url is not a requestable address (no
+// scheme, no host, characters an address may not hold).
+std::string scheme_of(const std::string& url);
+
+// Sends a GET to url. on_head sees the final response's head once, before the first piece (also
+// when the body is empty), and only for a 2xx status; on_piece then gets the body in order, in
+// pieces of at most kPieceSize bytes. A body that ends before its announced length without a
+// connection error simply ends. Throws HttpsError for a refused address, a transfer failure or a
+// status outside 200-299; whatever on_head or on_piece throws stops the transfer and is rethrown.
+void get(const std::string& url, const HttpsOptions& options,
+         const std::function<void(const ResponseHead&)>& on_head,
+         const std::function<void(std::string_view)>& on_piece);
+
+}  // namespace torvelan::https

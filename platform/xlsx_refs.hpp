@@ -1,0 +1,27 @@
+// A1-style cell references: column letters and row numbers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvelan::xlsx {
+
+// The widest sheet the format allows (column XFD).
+inline constexpr int kMaxColumns = 16384;
+inline constexpr std::int64_t kMaxRows = 1048576;
+
+struct CellRef {
+  int column = 0;        // 1-based
+  std::int64_t row = 0;  // 1-based
+};
+
+// "A" -> 1, "xfd" -> 16384; nullopt for anything else or a column past XFD.
+std::optional<int> column_from_letters(std::string_view letters);
+// 1 -> "A"; the column must be 1..kMaxColumns.
+std::string column_letters(int column);
+// "B7" -> {2, 7}; nullopt unless the whole text is one reference inside the sheet's bounds.
+std::optional<CellRef> parse_cell_ref(std::string_view text);
+
+}  // namespace torvelan::xlsx

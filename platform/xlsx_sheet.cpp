@@ -1,0 +1,144 @@
+#include "platform/xlsx_sheet.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/xlsx_refs.hpp"
+#include "platform/xlsx_rich_text.hpp"
+
+namespace torvelan::xlsx {
+namespace {
+
+std::optional<std::int64_t> whole_number(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  std::int64_t value = 0;
+  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> real_number(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  double value = 0;
+  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+class SheetReader : public XmlHandler {
+ public:
+  void start(std::string_view name, const XmlAttributes& attributes) override {
+    if (cell_) return start_in_cell(name, attributes);
+    if (name == "row") start_row(attributes);
+    else if (name == "c") start_cell(attributes);
+    else if (name == "col") start_column(attributes);
+    else if (name == "mergeCell") start_merge(attributes);
+  }
+
+  void end(std::string_view name) override {
+    if (!cell_) return;
+    if (in_inline_ && name != "is") return item_.end(name);
+    if (name == "is") {
+      in_inline_ = false;
+      cell_->inline_text = item_.take();
+    } else if (name == "v" || name == "f") {
+      capture_ = nullptr;
+    } else if (name == "c") {
+      scan.row1.push_back(std::move(*cell_));
+      cell_.reset();
+    }
+  }
+
+  void text(std::string_view chunk) override {
+    if (in_inline_) return item_.text(chunk);
+    if (!capture_) return;
+    if (capture_->size() + chunk.size() > kMaxCellText) {
+      throw XlsxError("cell " + column_letters(cell_->column) + "1 holds more than " +
+                      std::to_string(kMaxCellText) + " bytes");
+    }
+    *capture_ += chunk;
+  }
+
+  SheetScan scan;
+
+ private:
+  void start_row(const XmlAttributes& attributes) {
+    // A row without a number follows the one before it.
+    row_ = whole_number(attributes.get("r")).value_or(row_ + 1);
+    column_ = 0;
+  }
+
+  void start_cell(const XmlAttributes& attributes) {
+    std::int64_t row = row_;
+    int column = column_ + 1;
+    if (auto reference = attributes.get("r")) {
+      auto ref = parse_cell_ref(*reference);
+      if (!ref) throw XlsxError("a cell has the invalid reference \"" + std::string(*reference) + "\"");
+      row = ref->row;
+      column = ref->column;
+    }
+    if (column > kMaxColumns) throw XlsxError("a cell of row " + std::to_string(row) + " lies past column XFD");
+    column_ = column;
+    if (row != 1) return;
+    cell_.emplace();
+    cell_->column = column;
+    if (auto style = whole_number(attributes.get("s")); style && *style >= 0) {
+      cell_->style = static_cast<std::size_t>(*style);
+    }
+    cell_->type = attributes.get("t").value_or("n");
+  }
+
+  void start_in_cell(std::string_view name, const XmlAttributes& attributes) {
+    if (in_inline_) return item_.start(name);
+    if (name == "v") {
+      cell_->value.emplace();
+      capture_ = &*cell_->value;
+    } else if (name == "f") {
+      cell_->formula.emplace();
+      cell_->formula->type = attributes.get("t").value_or("normal");
+      if (auto index = attributes.get("si")) cell_->formula->shared_index = std::string(*index);
+      capture_ = &cell_->formula->text;
+    } else if (name == "is") {
+      in_inline_ = true;
+    }
+  }
+
+  void start_column(const XmlAttributes& attributes) {
+    auto min = whole_number(attributes.get("min"));
+    if (!min || *min < 1 || *min > kMaxColumns) return;
+    ColumnDef definition;
+    definition.min = static_cast<int>(*min);
+    auto max = whole_number(attributes.get("max"));
+    definition.max = max && *max >= *min && *max <= kMaxColumns ? static_cast<int>(*max) : definition.min;
+    definition.width = real_number(attributes.get("width"));
+    scan.columns.push_back(definition);
+  }
+
+  void start_merge(const XmlAttributes& attributes) {
+    std::string_view range = attributes.get("ref").value_or("");
+    auto colon = range.find(':');
+    if (colon == std::string_view::npos) return;
+    auto first = parse_cell_ref(range.substr(0, colon));
+    auto last = parse_cell_ref(range.substr(colon + 1));
+    if (first && last && first->row == 1 && last->column > first->column) {
+      scan.merged.push_back(MergedSpan{first->column, last->column});
+    }
+  }
+
+  std::int64_t row_ = 0;
+  int column_ = 0;
+  std::optional<RawCell> cell_;      // the row-1 cell being read
+  std::string* capture_ = nullptr;   // where its character data goes
+  bool in_inline_ = false;
+  StringItemText item_;
+};
+
+}  // namespace
+
+SheetScan scan_sheet(const Package& package, const std::string& part_name) {
+  SheetReader reader;
+  package.parse_part(part_name, reader, kStreamedPartLimit);
+  return std::move(reader.scan);
+}
+
+}  // namespace torvelan::xlsx

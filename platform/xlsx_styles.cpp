@@ -1,0 +1,170 @@
+#include "platform/xlsx_styles.hpp"
+
+#include <charconv>
+
+#include "platform/xlsx_colors.hpp"
+#include "platform/xlsx_number_formats.hpp"
+
+namespace torvelan::xlsx {
+namespace {
+
+template <typename Number>
+Number number_or(std::optional<std::string_view> text, Number fallback) {
+  if (!text) return fallback;
+  Number value{};
+  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  return error == std::errc() && end == text->data() + text->size() ? value : fallback;
+}
+
+bool flag(std::optional<std::string_view> text) { return text && (*text == "1" || *text == "true"); }
+
+// <b/>, <i/> ... mean on unless their val says otherwise.
+bool on_unless_off(const XmlAttributes& attributes) {
+  auto val = attributes.get("val");
+  return !val || (*val != "0" && *val != "false");
+}
+
+struct RawFont {
+  Font font;
+  ColorSpec color;
+};
+
+struct RawFill {
+  Fill fill;
+  ColorSpec fg, bg;
+};
+
+class StylesReader : public XmlHandler {
+ public:
+  void start(std::string_view name, const XmlAttributes& attributes) override {
+    ++depth_;
+    if (depth_ == 2) section_ = name;
+    if (section_ == "numFmts" && name == "numFmt") {
+      number_format_codes[number_or(attributes.get("numFmtId"), -1)] = attributes.get("formatCode").value_or("");
+    } else if (section_ == "fonts") {
+      start_font(name, attributes);
+    } else if (section_ == "fills") {
+      start_fill(name, attributes);
+    } else if (section_ == "cellXfs") {
+      start_cell_format(name, attributes);
+    } else if (section_ == "colors" && name == "rgbColor") {
+      palette.push_back(color_spec_from(attributes).value);
+    }
+  }
+  void end(std::string_view /*name*/) override {
+    if (--depth_ == 1) section_.clear();
+  }
+
+  std::vector<RawFont> fonts;
+  std::vector<RawFill> fills;
+  std::vector<CellFormat> cell_formats;
+  std::map<int, std::string> number_format_codes;
+  std::vector<std::uint32_t> palette;  // a custom palette; empty for the default one
+
+ private:
+  void start_font(std::string_view name, const XmlAttributes& attributes) {
+    if (name == "font") {
+      fonts.emplace_back();
+      return;
+    }
+    if (fonts.empty()) return;
+    RawFont& raw = fonts.back();
+    Font& font = raw.font;
+    if (name == "b") font.bold = on_unless_off(attributes);
+    else if (name == "i") font.italic = on_unless_off(attributes);
+    else if (name == "strike") font.strike = on_unless_off(attributes);
+    else if (name == "u") {
+      std::string_view style = attributes.get("val").value_or("single");
+      font.underline = style == "none" ? "" : std::string(style);
+    } else if (name == "vertAlign") {
+      std::string_view position = attributes.get("val").value_or("");
+      font.vert_align = position == "baseline" ? "" : std::string(position);
+    } else if (name == "sz") font.size = number_or(attributes.get("val"), font.size);
+    else if (name == "name") font.name = attributes.get("val").value_or(font.name);
+    else if (name == "color") raw.color = color_spec_from(attributes);
+  }
+
+  void start_fill(std::string_view name, const XmlAttributes& attributes) {
+    if (name == "fill") {
+      fills.emplace_back();
+      return;
+    }
+    if (fills.empty()) return;
+    RawFill& raw = fills.back();
+    // A gradient has no pattern; it stays "none".
+    if (name == "patternFill") raw.fill.pattern = attributes.get("patternType").value_or("none");
+    else if (name == "fgColor") raw.fg = color_spec_from(attributes);
+    else if (name == "bgColor") raw.bg = color_spec_from(attributes);
+  }
+
+  void start_cell_format(std::string_view name, const XmlAttributes& attributes) {
+    if (name == "xf") {
+      CellFormat format;
+      format.number_format = number_or(attributes.get("numFmtId"), 0);
+      format.font = number_or<std::size_t>(attributes.get("fontId"), 0);
+      format.fill = number_or<std::size_t>(attributes.get("fillId"), 0);
+      cell_formats.push_back(format);
+    } else if (name == "alignment" && !cell_formats.empty()) {
+      Alignment& alignment = cell_formats.back().alignment;
+      std::string_view horizontal = attributes.get("horizontal").value_or("");
+      alignment.horizontal = horizontal == "general" ? "" : std::string(horizontal);
+      alignment.vertical = attributes.get("vertical").value_or("");
+      alignment.wrap = flag(attributes.get("wrapText"));
+      alignment.shrink = flag(attributes.get("shrinkToFit"));
+      alignment.indent = number_or(attributes.get("indent"), 0);
+      alignment.rotation = number_or(attributes.get("textRotation"), 0);
+    }
+  }
+
+  int depth_ = 0;
+  std::string section_;
+};
+
+}  // namespace
+
+Cell Styles::styled_cell(std::optional<std::size_t> style) const {
+  Cell cell;
+  cell.font = fonts.front();
+  cell.fill = fills.front();
+  if (!style || *style >= cell_formats.size()) return cell;
+  const CellFormat& format = cell_formats[*style];
+  if (format.font < fonts.size()) cell.font = fonts[format.font];
+  if (format.fill < fills.size()) cell.fill = fills[format.fill];
+  cell.alignment = format.alignment;
+  return cell;
+}
+
+bool Styles::shows_date(std::optional<std::size_t> style) const {
+  if (!style || *style >= cell_formats.size()) return false;
+  int id = cell_formats[*style].number_format;
+  auto code = number_format_codes.find(id);
+  if (code == number_format_codes.end()) return is_date_format(id, std::nullopt);
+  return is_date_format(id, code->second);
+}
+
+Styles read_styles(const Package& package, const std::vector<Relationship>& workbook_relationships) {
+  Styles styles;
+  const Relationship* part = find_by_kind(workbook_relationships, "styles");
+  if (!part || !package.has_part(part->target)) return styles;
+  StylesReader reader;
+  package.parse_part(part->target, reader, kSmallPartLimit);
+
+  ThemeColors theme = read_theme_colors(package, find_by_kind(workbook_relationships, "theme"));
+  const std::vector<std::uint32_t>& palette = reader.palette.empty() ? default_palette() : reader.palette;
+  if (!reader.fonts.empty()) styles.fonts.clear();
+  for (RawFont& raw : reader.fonts) {
+    raw.font.color = resolve(raw.color, palette, theme);
+    styles.fonts.push_back(std::move(raw.font));
+  }
+  if (!reader.fills.empty()) styles.fills.clear();
+  for (RawFill& raw : reader.fills) {
+    raw.fill.fg = resolve(raw.fg, palette, theme);
+    raw.fill.bg = resolve(raw.bg, palette, theme);
+    styles.fills.push_back(std::move(raw.fill));
+  }
+  styles.cell_formats = std::move(reader.cell_formats);
+  styles.number_format_codes = std::move(reader.number_format_codes);
+  return styles;
+}
+
+}  // namespace torvelan::xlsx

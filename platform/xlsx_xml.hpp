@@ -1,0 +1,60 @@
+// A thin event layer over Expat for the parts of a workbook package. Element and attribute names
+// reach the handler without their namespace, so prefixed and unprefixed documents read alike.
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct XML_ParserStruct;
+
+namespace torvelan::xlsx {
+
+class XmlAttributes {
+ public:
+  explicit XmlAttributes(const char** raw) : raw_(raw) {}
+  // The value of the attribute with this local name and no namespace (Id, r, s, t ...).
+  std::optional<std::string_view> get(std::string_view local) const;
+  // The value of a namespaced attribute with this local name (r:id, whatever its prefix).
+  std::optional<std::string_view> get_namespaced(std::string_view local) const;
+
+ private:
+  const char** raw_;
+};
+
+class XmlHandler {
+ public:
+  virtual ~XmlHandler() = default;
+  virtual void start(std::string_view name, const XmlAttributes& attributes) = 0;
+  virtual void end(std::string_view /*name*/) {}
+  virtual void text(std::string_view /*chunk*/) {}
+};
+
+// Feeds a part to a handler piece by piece. A handler may throw: the exception is carried out of
+// Expat (never through it) and rethrown from feed() or finish().
+class XmlParser {
+ public:
+  XmlParser(XmlHandler& handler, std::string part_name);
+  ~XmlParser();
+  XmlParser(const XmlParser&) = delete;
+  XmlParser& operator=(const XmlParser&) = delete;
+
+  void feed(std::string_view chunk);
+  void finish();
+
+ private:
+  void parse(const char* data, int size, bool is_final);
+  static void on_start(void* self, const char* name, const char** attributes);
+  static void on_end(void* self, const char* name);
+  static void on_text(void* self, const char* text, int length);
+  static void on_doctype(void* self, const char*, const char*, const char*, int);
+  template <typename Call> void guarded(Call call);
+
+  XML_ParserStruct* expat_;
+  XmlHandler& handler_;
+  std::string part_name_;
+  std::exception_ptr failure_;
+};
+
+}  // namespace torvelan::xlsx

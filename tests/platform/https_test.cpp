@@ -1,0 +1,183 @@
+#include "platform/https.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/local_server.hpp"
+#include "support/test_pki.hpp"
+
+namespace torvelan::https {
+namespace {
+
+using test::LocalServer;
+using test::Route;
+using test::TestPki;
+
+struct Outcome {
+  std::vector<ResponseHead> heads;
+  std::vector<std::size_t> piece_sizes;
+  std::string body;
+  std::string error;  // empty when get returned
+};
+
+HttpsOptions test_options() {
+  HttpsOptions options;
+  options.user_agent = "Torvelan/test";
+  options.connect_timeout_s = 10;
+  options.idle_timeout_s = 10;
+  options.ca_file = TestPki::shared().root.certificate;
+  return options;
+}
+
+Outcome fetch(const std::string& url, const HttpsOptions& options = test_options()) {
+  Outcome out;
+  try {
+    get(url, options, [&](const ResponseHead& head) { out.heads.push_back(head); },
+        [&](std::string_view piece) {
+          out.piece_sizes.push_back(piece.size());
+          out.body.append(piece);
+        });
+  } catch (const HttpsError& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+std::string random_bytes(std::size_t size) {
+  std::mt19937 random(7);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(random());
+  return out;
+}
+
+TEST(Https, SendsOnlyTheUserAgentBesideCurlsOwnHeaders) {
+  LocalServer server({{"/v", Route{.body = "{}"}}});
+  ASSERT_EQ(fetch(server.url("/v")).error, "");
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  std::vector<std::pair<std::string, std::string>> expected{
+      {"Host", server.origin().substr(7)}, {"User-Agent", "Torvelan/test"}, {"Accept", "*/*"}};
+  EXPECT_EQ(requests[0].headers, expected);
+}
+
+TEST(Https, StreamsTheBodyInBoundedPiecesAndReadsTheFinalHeadAfterRedirects) {
+  std::string body = random_bytes(300000);
+  LocalServer server({{"/start", Route{.status = 302, .reason = "Found",
+                                       .headers = {{"Location", "/final"}, {"Content-Type", "text/html"}}}},
+                      {"/final", Route{.headers = {{"Content-Type", "application/octet-stream"},
+                                                   {"Content-Length", std::to_string(body.size())}},
+                                       .body = body}}},
+                     LocalServer::Mode::Https, {TestPki::shared().server.certificate, TestPki::shared().server.key});
+  Outcome out = fetch(server.url("/start"));
+  ASSERT_EQ(out.error, "");
+  ASSERT_EQ(out.heads.size(), 1u);
+  EXPECT_EQ(out.heads[0].status, 200);
+  EXPECT_EQ(out.heads[0].content_type, "application/octet-stream");
+  EXPECT_EQ(out.heads[0].content_length, std::to_string(body.size()));
+  EXPECT_TRUE(out.body == body);
+  for (auto size : out.piece_sizes) EXPECT_LE(size, kPieceSize);
+}
+
+TEST(Https, HeadOfAnEmptyBodyIsStillDelivered) {
+  LocalServer server({{"/empty", Route{}}});
+  Outcome out = fetch(server.url("/empty"));
+  ASSERT_EQ(out.error, "");
+  ASSERT_EQ(out.heads.size(), 1u);
+  EXPECT_EQ(out.heads[0].content_type, std::nullopt);
+  EXPECT_EQ(out.heads[0].content_length, std::nullopt);
+  EXPECT_TRUE(out.piece_sizes.empty());
+}
+
+TEST(Https, RepeatedHeadersAreJoined) {
+  LocalServer server({{"/twice", Route{.headers = {{"Content-Type", "application/octet-stream"},
+                                                   {"Content-Type", "text/html"}}}}});
+  Outcome out = fetch(server.url("/twice"));
+  ASSERT_EQ(out.heads.size(), 1u);
+  EXPECT_EQ(out.heads[0].content_type, "application/octet-stream, text/html");
+}
+
+TEST(Https, BodyShorterThanAnnouncedEndsWithWhatCame) {
+  LocalServer server({{"/short", Route{.body = "abc", .declared_length = 5000}}});
+  Outcome out = fetch(server.url("/short"));
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.body, "abc");
+}
+
+TEST(Https, StatusOutsideSuccessFailsWithCodeAndReason) {
+  LocalServer server({{"/gone", Route{.status = 410, .reason = "Gone", .body = "bye"}},
+                      {"/moved", Route{.status = 301, .reason = "Moved Permanently"}}});
+  struct Case {
+    std::string path, error;
+  } cases[] = {{"/gone", "410 Gone"}, {"/moved", "301 Moved Permanently"}, {"/missing", "404 Not Found"}};
+  for (const auto& c : cases) {
+    Outcome out = fetch(server.url(c.path));
+    EXPECT_EQ(out.error, c.error) << c.path;
+    EXPECT_TRUE(out.heads.empty()) << c.path;
+    EXPECT_TRUE(out.body.empty()) << c.path;
+  }
+}
+
+TEST(Https, AddressesThatCannotBeRequestedFailBeforeAnyConnection) {
+  for (std::string url : {"", "/api/v1/version", "127.0.0.1/x", "http://exa mple.com/", "http://", "https://:443/x"}) {
+    EXPECT_EQ(scheme_of(url), "") << url;
+    EXPECT_NE(fetch(url).error, "") << url;
+  }
+  EXPECT_EQ(scheme_of("HTTPS://Example.com/x"), "https");
+}
+
+TEST(Https, CertificateMustChainToTheTrustedRoots) {
+  LocalServer server({{"/x", Route{.body = "x"}}}, LocalServer::Mode::Https,
+                     {TestPki::shared().server.certificate, TestPki::shared().server.key});
+  HttpsOptions system_trust = test_options();
+  system_trust.ca_file.clear();
+  HttpsOptions wrong_root = test_options();
+  wrong_root.ca_file = TestPki::shared().untrusted_root.certificate;
+  EXPECT_EQ(fetch(server.url("/x")).body, "x");
+  EXPECT_NE(fetch(server.url("/x"), system_trust).error, "");
+  EXPECT_NE(fetch(server.url("/x"), wrong_root).error, "");
+  // The certificate names 127.0.0.1, not localhost.
+  std::string by_name = "https://localhost:" + server.origin().substr(server.origin().rfind(':') + 1) + "/x";
+  EXPECT_NE(fetch(by_name).error, "");
+}
+
+TEST(Https, HttpsOnlyRefusesPlainAddressesAndRedirectsToThemWithoutAskingTheServer) {
+  LocalServer plain({{"/installer", Route{.body = "MZ"}}});
+  LocalServer secure({{"/go", Route{.status = 302, .reason = "Found", .headers = {{"Location", plain.url("/installer")}}}}},
+                     LocalServer::Mode::Https, {TestPki::shared().server.certificate, TestPki::shared().server.key});
+  HttpsOptions https_only = test_options();
+  https_only.https_only = true;
+  EXPECT_NE(fetch(secure.url("/go"), https_only).error, "");
+  EXPECT_NE(fetch(plain.url("/installer"), https_only).error, "");
+  EXPECT_TRUE(plain.requests().empty());
+  EXPECT_EQ(fetch(secure.url("/go")).body, "MZ");  // allowed when plain http is
+}
+
+TEST(Https, PeerThatAcceptsAndNeverAnswersTimesOut) {
+  LocalServer silent({}, LocalServer::Mode::Silent);
+  HttpsOptions quick = test_options();
+  quick.connect_timeout_s = 1;
+  quick.idle_timeout_s = 1;
+  for (std::string scheme : {"http", "https"}) {
+    std::string url = scheme + silent.origin().substr(silent.origin().find(':')) + "/x";
+    EXPECT_NE(fetch(url, quick).error, "") << url;
+  }
+}
+
+TEST(Https, FailureInsideACallbackStopsTheTransferAndIsRethrown) {
+  LocalServer server({{"/x", Route{.body = random_bytes(200000)}}});
+  int pieces = 0;
+  EXPECT_THROW(get(server.url("/x"), test_options(), [](const ResponseHead&) {},
+                   [&](std::string_view) {
+                     ++pieces;
+                     throw std::runtime_error("disk full");
+                   }),
+               std::runtime_error);
+  EXPECT_EQ(pieces, 1);
+  EXPECT_THROW(get(server.url("/x"), test_options(), [](const ResponseHead&) { throw std::logic_error("no"); },
+                   [](std::string_view) {}),
+               std::logic_error);
+}
+
+}  // namespace
+}  // namespace torvelan::https

@@ -1,0 +1,162 @@
+#include "signing_lab.hpp"
+
+#include <stdexcept>
+#include <vector>
+
+namespace torvelan::test {
+
+enum class KeyKind { ec, rsa };
+
+struct CertificateSpec {
+  const char* name;
+  const char* common_name;
+  const char* issuer;      // the name of another spec; empty for a self-signed root
+  const char* extensions;  // a section of the configuration below
+  KeyKind key;
+  const char* not_before = nullptr;  // when both are set they replace the default 30 days from now
+  const char* not_after = nullptr;
+};
+
+namespace {
+
+// Elliptic-curve keys are quick to make; one RSA key covers the other kind of signature.
+const CertificateSpec kCertificates[] = {
+    {"root", "Torvelan Test Root", "", "authority", KeyKind::ec},
+    // The same name as the trusted root, another key.
+    {"stranger-root", "Torvelan Test Root", "", "authority", KeyKind::ec},
+    {"intermediate", "Torvelan Test Intermediate", "root", "authority", KeyKind::ec},
+    {"publisher", kPublisher, "root", "code_signer", KeyKind::ec},
+    {"publisher-rsa", kPublisher, "root", "code_signer", KeyKind::rsa},
+    {"other", "Otra Editorial, S.A.", "root", "code_signer", KeyKind::ec},
+    {"stranger", kPublisher, "stranger-root", "code_signer", KeyKind::ec},
+    {"server", kPublisher, "root", "server", KeyKind::ec},
+    {"no-usage", kPublisher, "root", "no_usage", KeyKind::ec},
+    {"expired", kPublisher, "root", "code_signer", KeyKind::ec, "20200101000000Z", "20210101000000Z"},
+    {"via-intermediate", kPublisher, "intermediate", "code_signer", KeyKind::ec},
+};
+
+std::string configuration(const std::string& dir) {
+  return "[req]\ndistinguished_name = dn\n[dn]\n"
+         "[ca]\ndefault_ca = issuing\n"
+         "[issuing]\ndatabase = " + dir + "/index.txt\nnew_certs_dir = " + dir + "/issued\n"
+         "rand_serial = yes\ndefault_md = sha256\ndefault_days = 30\npolicy = any_name\nunique_subject = no\n"
+         "[any_name]\ncommonName = supplied\n"
+         "[authority]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
+         "[code_signer]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n"
+         "extendedKeyUsage = codeSigning\n"
+         "[server]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n"
+         "extendedKeyUsage = serverAuth\n"
+         "[no_usage]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n";
+}
+
+void run(const std::vector<std::string>& argv) {
+  if (run_command(argv).status != 0) throw std::runtime_error("failed: " + argv[0] + " " + argv[1]);
+}
+
+void put_le(std::string& bytes, std::size_t offset, std::uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+}  // namespace
+
+PeLayout pe_layout(bool pe32_plus) {
+  constexpr std::size_t optional_header = 0x80 + 24;
+  return {0x200, optional_header + 64, optional_header + (pe32_plus ? 112 : 96) + 4 * 8};
+}
+
+std::string make_pe_image(bool pe32_plus, std::size_t size) {
+  constexpr std::size_t pe_header = 0x80, optional_header = pe_header + 24;
+  const std::size_t optional_header_size = (pe32_plus ? 112 : 96) + 16 * 8;
+  const std::size_t section_table = optional_header + optional_header_size;
+  std::string image(size, '\0');
+  image.replace(0, 2, "MZ");
+  put_le(image, 0x3C, pe_header, 4);
+  image.replace(pe_header, 4, std::string("PE\0\0", 4));
+  put_le(image, pe_header + 4, pe32_plus ? 0x8664 : 0x14C, 2);  // machine
+  put_le(image, pe_header + 6, 1, 2);                             // one section
+  put_le(image, pe_header + 20, optional_header_size, 2);
+  put_le(image, pe_header + 22, 0x22, 2);                         // executable, large addresses
+  put_le(image, optional_header, pe32_plus ? 0x20B : 0x10B, 2);
+  put_le(image, optional_header + 16, 0x1000, 4);                 // entry point
+  put_le(image, optional_header + 32, 0x1000, 4);                 // section alignment
+  put_le(image, optional_header + 36, 0x200, 4);                  // file alignment
+  put_le(image, optional_header + 56, 0x2000, 4);                 // image size
+  put_le(image, optional_header + 60, 0x200, 4);                  // header size
+  put_le(image, optional_header + 68, 3, 2);                      // console program
+  put_le(image, optional_header + (pe32_plus ? 108 : 92), 16, 4);  // data directories
+  image.replace(section_table, 5, ".text");
+  put_le(image, section_table + 8, 0x10, 4);     // virtual size
+  put_le(image, section_table + 12, 0x1000, 4);  // virtual address
+  put_le(image, section_table + 16, 0x200, 4);   // raw size
+  put_le(image, section_table + 20, 0x200, 4);   // raw offset
+  put_le(image, section_table + 36, 0x60000020, 4);  // code, readable, executable
+  image.replace(pe_layout(pe32_plus).code_offset, 3, "\x31\xC0\xC3");  // xor eax, eax; ret
+  return image;
+}
+
+SigningLab& SigningLab::instance() {
+  static SigningLab lab;
+  return lab;
+}
+
+SigningLab::SigningLab() {
+  write_file(dir_.file("openssl.cnf"), configuration(dir_.path()));
+  write_file(dir_.file("index.txt"), "");
+  write_file(dir_.file("issued/.keep"), "");
+}
+
+std::string SigningLab::trusted_roots() {
+  make("root");
+  return dir_.file("root.pem");
+}
+
+void SigningLab::make(const std::string& name) {
+  if (made_.count(name)) return;
+  for (const auto& spec : kCertificates) {
+    if (spec.name != name) continue;
+    if (*spec.issuer) make(spec.issuer);
+    issue(spec);
+    made_.insert(name);
+    return;
+  }
+  throw std::logic_error("no certificate named " + name);
+}
+
+void SigningLab::issue(const CertificateSpec& spec) {
+  const std::string name = spec.name;
+  const std::string config = dir_.file("openssl.cnf");
+  std::vector<std::string> request = {"/usr/bin/openssl", "req", "-config", config, "-utf8", "-new", "-nodes",
+                                      "-keyout", dir_.file(name + ".key"), "-subj",
+                                      std::string("/CN=") + spec.common_name, "-out", dir_.file(name + ".csr")};
+  if (spec.key == KeyKind::ec) {
+    request.insert(request.end(), {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"});
+  } else {
+    request.insert(request.end(), {"-newkey", "rsa:2048"});
+  }
+  run(request);
+  std::vector<std::string> ca = {"/usr/bin/openssl", "ca", "-batch", "-config", config, "-utf8", "-notext",
+                                 "-in", dir_.file(name + ".csr"), "-out", dir_.file(name + ".pem"),
+                                 "-extensions", spec.extensions};
+  const std::string issuer = spec.issuer;
+  if (issuer.empty()) {
+    ca.insert(ca.end(), {"-selfsign", "-keyfile", dir_.file(name + ".key")});
+  } else {
+    ca.insert(ca.end(), {"-cert", dir_.file(issuer + ".pem"), "-keyfile", dir_.file(issuer + ".key")});
+  }
+  if (spec.not_before) ca.insert(ca.end(), {"-startdate", spec.not_before, "-enddate", spec.not_after});
+  run(ca);
+  // What a signer carries along: itself and its issuers short of the root.
+  const std::string issuer_chain = issuer.empty() ? "" : read_file(dir_.file(issuer + ".chain"));
+  write_file(dir_.file(name + ".chain"), issuer.empty() ? "" : read_file(dir_.file(name + ".pem")) + issuer_chain);
+}
+
+std::string SigningLab::sign(const std::string& unsigned_path, const std::string& signer,
+                             const std::string& hash) {
+  make(signer);
+  const std::string signed_path = unsigned_path + "." + signer + "." + hash + ".exe";
+  run({"/usr/bin/osslsigncode", "sign", "-certs", dir_.file(signer + ".chain"), "-key", dir_.file(signer + ".key"),
+       "-h", hash, "-in", unsigned_path, "-out", signed_path});
+  return signed_path;
+}
+
+}  // namespace torvelan::test

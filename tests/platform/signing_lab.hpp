@@ -1,0 +1,47 @@
+// Signed Windows executables for the code-signature tests: a small certificate authority made with
+// the openssl command, a minimal PE image, and signatures made with osslsigncode.
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+
+#include "support/test_paths.hpp"
+
+namespace torvelan::test {
+
+inline constexpr char kPublisher[] = "Publicaciones Zeravudí, S.A. de C.V.";
+
+// Where the fields the signature skips sit in the images make_pe_image writes.
+struct PeLayout {
+  std::size_t code_offset;
+  std::size_t checksum_offset;
+  std::size_t certificate_entry_offset;
+};
+PeLayout pe_layout(bool pe32_plus);
+
+// A PE32 or PE32+ image of size bytes: headers, one tiny code section, then zeros.
+std::string make_pe_image(bool pe32_plus, std::size_t size);
+
+struct CertificateSpec;
+
+// The certificates, each made on first use and kept for the test program's run. Signers (each with kPublisher as common name
+// unless said otherwise): "publisher", "publisher-rsa", "other" (another publisher), "stranger"
+// (from a root that is not trusted), "server" (for TLS servers, not code), "no-usage" (no extended
+// key usage at all), "expired", "via-intermediate" (issued by an intermediate it carries along).
+class SigningLab {
+ public:
+  static SigningLab& instance();
+  std::string trusted_roots();
+  // Signs the file at unsigned_path with signer's key and the digest hash ("sha256", "sha1", ...).
+  std::string sign(const std::string& unsigned_path, const std::string& signer, const std::string& hash);
+
+ private:
+  SigningLab();
+  void make(const std::string& name);  // with its issuers, unless made already
+  void issue(const CertificateSpec& spec);
+  TempDir dir_;
+  std::set<std::string> made_;
+};
+
+}  // namespace torvelan::test

@@ -1,0 +1,68 @@
+// Workbook packages written part by part (through Python's zipfile), so a test can make exactly
+// the workbook, or the damage, it needs.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/test_paths.hpp"
+
+namespace torvelan::test {
+
+using Parts = std::map<std::string, std::string>;
+
+inline const std::string kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline const std::string kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A worksheet part holding sheet_data inside <sheetData> and after_data after it (mergeCells ...).
+inline std::string worksheet_xml(const std::string& sheet_data, const std::string& before_data = "",
+                                 const std::string& after_data = "") {
+  return "<worksheet xmlns=\"" + kMainNs + "\">" + before_data + "<sheetData>" + sheet_data + "</sheetData>" +
+         after_data + "</worksheet>";
+}
+
+// A workbook with one worksheet (xl/worksheets/sheet1.xml) and no styles; tests replace parts.
+inline Parts minimal_parts(const std::string& sheet_data) {
+  const std::string pkg = "http://schemas.openxmlformats.org/package/2006/relationships";
+  return {
+      {"[Content_Types].xml",
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+      {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"rId1\" Type=\"" + kRelNs +
+                          "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+      {"xl/workbook.xml", "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
+                              "\"><sheets><sheet name=\"Hoja\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"rId1\" Type=\"" +
+                                         kRelNs + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml", worksheet_xml(sheet_data)},
+  };
+}
+
+// The workbook relationships part with these (Id, kind, target) entries.
+inline std::string workbook_relationships(const std::vector<std::vector<std::string>>& entries) {
+  std::string xml = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (const auto& e : entries) {
+    xml += "<Relationship Id=\"" + e.at(0) + "\" Type=\"" + kRelNs + "/" + e.at(1) + "\" Target=\"" + e.at(2) + "\"/>";
+  }
+  return xml + "</Relationships>";
+}
+
+inline void write_parts(const std::string& path, const Parts& parts) {
+  static const char* const script = R"PY(
+import sys, zipfile
+args = sys.argv[2:]
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name, text in zip(args[0::2], args[1::2]):
+        z.writestr(name, text)
+)PY";
+  std::vector<std::string> args{path};
+  for (const auto& [name, text] : parts) {
+    args.push_back(name);
+    args.push_back(text);
+  }
+  if (run_python(script, args).status != 0) throw std::runtime_error("could not write the package " + path);
+}
+
+}  // namespace torvelan::test

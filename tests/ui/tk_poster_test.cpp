@@ -1,0 +1,93 @@
+// The Poster: posts from another thread run on the interface thread in order, and nothing runs
+// once the window has ended.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "ui/tk/interp.hpp"
+#include "ui/tk/tk_poster.hpp"
+
+namespace torvelan::tk {
+namespace {
+
+class TkPosting : public ::testing::Test {
+ protected:
+  Interp tk;
+  TkPoster poster;
+  Var done = tk.variable("");
+
+  void wait_until_done() { tk.call({"vwait", done.name()}); }
+};
+
+TEST_F(TkPosting, SameDelayPostsFromAnotherThreadRunInPostingOrderOnTheInterfaceThread) {
+  constexpr int COUNT = 10000;
+  std::vector<int> order;
+  const std::thread::id interface_thread = std::this_thread::get_id();
+  bool always_on_interface_thread = true;
+  std::thread worker([&] {
+    for (int i = 0; i < COUNT; ++i) {
+      poster.post(0, [&, i] {
+        always_on_interface_thread &= std::this_thread::get_id() == interface_thread;
+        order.push_back(i);
+        if (i == COUNT - 1) done.set("yes");
+      });
+    }
+  });
+  wait_until_done();
+  worker.join();
+  ASSERT_EQ(order.size(), static_cast<std::size_t>(COUNT));
+  for (int i = 0; i < COUNT; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i);
+  EXPECT_TRUE(always_on_interface_thread);
+}
+
+TEST_F(TkPosting, AShorterDelayOvertakesALongerOne) {
+  std::vector<char> order;
+  std::thread worker([&] {
+    poster.post(40, [&] {
+      order.push_back('L');
+      done.set("yes");
+    });
+    poster.post(0, [&] { order.push_back('S'); });
+  });
+  worker.join();
+  wait_until_done();
+  EXPECT_EQ(order, (std::vector<char>{'S', 'L'}));
+}
+
+TEST_F(TkPosting, AFailingPostEndsOnlyItself) {
+  testing::internal::CaptureStderr();
+  poster.post(0, [] { throw std::runtime_error("post broke"); });
+  poster.post(0, [&] { done.set("yes"); });
+  wait_until_done();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("post broke"), std::string::npos);
+}
+
+TEST_F(TkPosting, PostsPendingOrMadeAfterTheWindowEndsAreDropped) {
+  bool ran = false;
+  std::thread worker([&] { poster.post(0, [&] { ran = true; }); });
+  worker.join();
+  // The window ends before the loop gets to the post: it must not run afterwards.
+  tk.call({"destroy", "."});
+  tk.call({"update"});
+  poster.close();
+  EXPECT_FALSE(poster.post(0, [&] { ran = true; }));
+  tk.call({"update"});
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(TkPosting, ClosingDropsWhatIsQueuedButNotYetRun) {
+  bool ran = false;
+  std::thread worker([&] {
+    poster.post(0, [&] { ran = true; });
+    poster.post(30, [&] { ran = true; });
+  });
+  worker.join();
+  poster.close();
+  tk.call({"after", "60", Obj::list({"set", done.name(), "yes"})});
+  wait_until_done();
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace torvelan::tk

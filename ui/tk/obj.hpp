@@ -1,0 +1,45 @@
+// One word of a Tcl command, held with a reference so that Tcl never frees it under us.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Tcl_Obj;
+
+namespace torvelan::tk {
+
+// A Tcl value: a text, a number, or a list built from other words. Words are never spliced into
+// script text, so a path holding [ ] $ { } \ or blanks stays one word, verbatim.
+class Obj {
+ public:
+  Obj(std::string_view text);  // UTF-8 in
+  Obj(const std::string& text) : Obj(std::string_view(text)) {}
+  Obj(const char* text) : Obj(std::string_view(text)) {}
+  Obj(int number);
+  Obj(double number);
+  // Takes a new reference to an existing value (nullptr becomes the empty text).
+  static Obj wrap(Tcl_Obj* obj);
+  // A Tcl list; a -command option's script is built this way.
+  static Obj list(const std::vector<Obj>& items);
+
+  Obj(const Obj& other);
+  Obj(Obj&& other) noexcept;
+  Obj& operator=(Obj other) noexcept;
+  ~Obj();
+
+  Tcl_Obj* get() const { return obj_; }
+  std::string text() const;  // UTF-8 out
+
+ private:
+  explicit Obj(Tcl_Obj* obj);
+  Tcl_Obj* obj_;
+};
+
+using Words = std::vector<Obj>;
+
+// Tcl hands characters beyond the BMP back as surrogate pairs; this gives proper UTF-8.
+std::string utf8_from_tcl(const char* text, int length);
+
+}  // namespace torvelan::tk

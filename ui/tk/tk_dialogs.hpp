@@ -1,0 +1,30 @@
+// The Dialogs of the real window: Tk's standard message boxes and file dialogs.
+#pragma once
+
+#include "ui/tk/dialogs.hpp"
+#include "ui/tk/interp.hpp"
+
+namespace torvelan::tk {
+
+class TkDialogs : public Dialogs {
+ public:
+  explicit TkDialogs(Interp& tk) : tk_(tk) {}
+
+  void error(const std::string& title, const std::string& text, const std::string& owner = "") override;
+  void warning(const std::string& title, const std::string& text, const std::string& owner = "") override;
+  void info(const std::string& title, const std::string& text, const std::string& owner = "") override;
+  bool ask_yes_no(const std::string& title, const std::string& text, const std::string& owner = "") override;
+
+  std::string open_file(const std::string& title, const std::vector<FileType>& types,
+                        const std::string& initial_dir = "") override;
+  std::string save_file(const std::string& title, const std::vector<FileType>& types,
+                        const std::string& initial_dir, const std::string& default_extension) override;
+  std::string choose_folder(const std::string& title) override;
+
+ private:
+  std::string message_box(const char* icon, const char* type, const std::string& title,
+                          const std::string& text, const std::string& owner);
+  Interp& tk_;
+};
+
+}  // namespace torvelan::tk

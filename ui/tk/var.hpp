@@ -1,0 +1,24 @@
+// A Tk text variable: widgets bound to it through -textvariable follow it both ways.
+#pragma once
+
+#include <string>
+#include <utility>
+
+struct Tcl_Interp;
+
+namespace torvelan::tk {
+
+class Var {
+ public:
+  Var() = default;  // no variable yet; assign one from Interp::variable
+  Var(Tcl_Interp* interp, std::string name) : interp_(interp), name_(std::move(name)) {}
+  const std::string& name() const { return name_; }  // for -textvariable
+  std::string get() const;                           // empty text when unset
+  void set(const std::string& value) const;
+
+ private:
+  Tcl_Interp* interp_ = nullptr;
+  std::string name_;
+};
+
+}  // namespace torvelan::tk

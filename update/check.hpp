@@ -1,0 +1,30 @@
+// The version check: asks the update service once, in the background, for a newer version.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "update/settings.hpp"
+
+namespace torvelan::update {
+
+// An available update, as the service sent it.
+struct UpdateInfo {
+  std::string version;        // "latest_version" exactly as sent
+  std::string download_url;   // empty when absent, null or not a string
+  std::string release_notes;  // empty when absent, null or not a string
+};
+
+// The largest version reply read; a longer one is not a reply of the service.
+inline constexpr std::size_t kMaxReplyBytes = 1 << 20;
+
+// Reads the body of a version reply: an UpdateInfo when it names a version newer than
+// current_version, nullopt for anything else (bytes that are not UTF-8, a byte-order mark, text that
+// is not JSON, a value that is not an object, a missing or malformed "latest_version").
+std::optional<UpdateInfo> read_version_reply(std::string_view body, std::string_view current_version);
+
+// Asks the service at settings.version_endpoint. Blocks; every failure is nullopt.
+std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings = startup_settings());
+
+}  // namespace torvelan::update

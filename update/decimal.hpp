@@ -1,0 +1,25 @@
+// Decimal integers as outside texts write them: white space around, an optional sign, any length.
+#pragma once
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvelan::update {
+
+struct DecimalInteger {
+  bool negative = false;  // never set for zero
+  std::string digits;     // without leading zeros; "0" for zero
+  std::strong_ordering operator<=>(const DecimalInteger& other) const;
+  bool operator==(const DecimalInteger&) const = default;
+};
+
+// Every Unicode white-space character removed from both ends; a zero-width space is not one.
+std::string_view strip_white_space(std::string_view text);
+
+// " +007 " -> 7. Nothing but white space, then an optional "+" or "-", then one or more of 0-9, then
+// white space; anything else is nullopt.
+std::optional<DecimalInteger> parse_decimal_integer(std::string_view text);
+
+}  // namespace torvelan::update
