@@ -24,7 +24,9 @@ constexpr std::size_t LARGEST_CHUNK = 1024 * 1024;
 
 class OpenFile {
  public:
-  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  // Non-blocking, so that a pipe named like a receipt ends at once instead of waiting for a writer;
+  // regular files read as usual.
+  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
     if (fd_ < 0) throw_system_fault(path);
   }
   ~OpenFile() { ::close(fd_); }

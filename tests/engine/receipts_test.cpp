@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -183,6 +185,8 @@ TEST(FlattenFile, SystemFaultsCarryTheSystemsWords) {
   std::filesystem::create_directory(dir.file("old.xml"));
   EXPECT_THAT(failure_of_file(dir.file("missing.xml")), HasSubstr("No such file or directory"));
   EXPECT_THAT(failure_of_file(dir.file("old.xml")), HasSubstr("directory"));
+  ASSERT_EQ(::mkfifo(dir.file("pipe.xml").c_str(), 0600), 0);
+  EXPECT_THAT(failure_of_file(dir.file("pipe.xml")), HasSubstr("no element found"));
 }
 
 TEST(FlattenFile, ReadsAFileBiggerThanOneChunk) {
