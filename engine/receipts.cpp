@@ -13,14 +13,35 @@ namespace {
 
 constexpr std::string_view PIECE_SEPARATOR = " | ";
 
-// Whether value equals one of the pieces of stored split at every " | ".
-bool is_one_of_the_pieces(std::string_view stored, std::string_view value) {
+// Below this length a stored text is simply scanned; above it its pieces are counted.
+constexpr std::size_t LONG_TEXT = 1024;
+
+// Calls visit(piece) for the pieces of text split at every " | " from left to right, and
+// returns the offset of the last piece; visit returns false to stop early.
+template <typename Visit>
+std::size_t for_each_piece(std::string_view text, Visit visit) {
+  std::size_t start = 0;
   for (;;) {
-    std::size_t end = stored.find(PIECE_SEPARATOR);
-    if (stored.substr(0, end) == value) return true;
-    if (end == std::string_view::npos) return false;
-    stored.remove_prefix(end + PIECE_SEPARATOR.size());
+    std::size_t end = text.find(PIECE_SEPARATOR, start);
+    if (!visit(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start))) return start;
+    if (end == std::string_view::npos) return start;
+    start = end + PIECE_SEPARATOR.size();
   }
+}
+
+// Adds one to the count of each piece of text; returns where its last piece begins.
+template <typename Counts>
+std::size_t count_pieces(Counts& counts, std::string_view text) {
+  return for_each_piece(text, [&](std::string_view piece) {
+    ++counts[std::string(piece)];
+    return true;
+  });
+}
+
+bool is_one_of_the_pieces(std::string_view stored, std::string_view value) {
+  bool found = false;
+  for_each_piece(stored, [&](std::string_view piece) { return !(found = piece == value); });
+  return found;
 }
 
 std::uint32_t hash_of(std::string_view key) {
@@ -63,13 +84,29 @@ void FieldRecord::append_or_set(std::string_view key, std::string_view value) {
     slot = Slot{static_cast<std::uint32_t>(entries_.size()), hash};
     return;
   }
-  std::string& stored = entries_[slot.position_plus_one - 1].second;
+  const std::size_t position = slot.position_plus_one - 1;
+  std::string& stored = entries_[position].second;
   if (value.empty()) return;
   if (stored.empty()) {
     stored = value;
+  } else if (auto pieces = long_texts_.find(position); pieces != long_texts_.end()) {
+    if (pieces->second.counts.count(value) == 0) append_piece(stored, pieces->second, value);
   } else if (!is_one_of_the_pieces(stored, value)) {
     stored.append(PIECE_SEPARATOR).append(value);
+    if (stored.size() >= LONG_TEXT) {
+      Pieces& counted = long_texts_[position];
+      counted.last_start = count_pieces(counted.counts, stored);
+    }
   }
+}
+
+// Appending can only change how the old last piece splits, since it held no separator of its own
+// but may end in the first characters of one; every piece before it stays as it was.
+void FieldRecord::append_piece(std::string& stored, Pieces& counted, std::string_view value) {
+  auto last = counted.counts.find(std::string_view(stored).substr(counted.last_start));
+  if (--last->second == 0) counted.counts.erase(last);
+  stored.append(PIECE_SEPARATOR).append(value);
+  counted.last_start += count_pieces(counted.counts, std::string_view(stored).substr(counted.last_start));
 }
 
 const std::string* FieldRecord::find(std::string_view key) const {
