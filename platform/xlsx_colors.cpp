@@ -114,17 +114,12 @@ std::uint32_t apply_tint(std::uint32_t rgb, double tint) {
 
 ColorSpec color_spec_from(const XmlAttributes& attributes) {
   ColorSpec spec;
-  auto number = [](std::string_view text) {
-    std::uint32_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-  };
   if (auto rgb = attributes.get("rgb")) {
     spec = {ColorSpec::Kind::Rgb, parse_rgb(*rgb)};
   } else if (auto theme = attributes.get("theme")) {
-    spec = {ColorSpec::Kind::Theme, number(*theme)};
+    spec = {ColorSpec::Kind::Theme, number_from<std::uint32_t>(theme).value_or(0)};
   } else if (auto indexed = attributes.get("indexed")) {
-    spec = {ColorSpec::Kind::Indexed, number(*indexed)};
+    spec = {ColorSpec::Kind::Indexed, number_from<std::uint32_t>(indexed).value_or(0)};
   }
   if (auto tint = attributes.get("tint")) {
     std::string text(*tint);

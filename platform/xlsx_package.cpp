@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_reader.hpp"
 
 namespace torvelan::xlsx {
@@ -62,7 +63,7 @@ class RelationshipsReader : public XmlHandler {
     relationship.external = attributes.get("TargetMode").value_or("") == "External";
     std::string_view target = attributes.get("Target").value_or("");
     relationship.target = relationship.external ? std::string(target) : resolve_target(source_folder_, target);
-    relationships.push_back(std::move(relationship));
+    append_bounded(relationships, std::move(relationship), kMaxListEntries, "relationships");
   }
   std::vector<Relationship> relationships;
 
@@ -97,7 +98,7 @@ const Relationship* find_by_id(const std::vector<Relationship>& relationships, s
 
 Package Package::open_file(const std::string& path) {
   int code = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (!archive) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -111,7 +112,7 @@ Package Package::open_bytes(std::string_view bytes) {
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   if (!source) fail_to_open(&error);
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
   if (!archive) {
     zip_source_free(source);
     fail_to_open(&error);

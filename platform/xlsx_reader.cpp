@@ -26,12 +26,9 @@ std::string where(const RawCell& cell) { return "cell " + column_letters(cell.co
 
 std::size_t shared_string_index(const RawCell& cell) {
   std::string_view text = trim_blanks(cell.value ? std::string_view(*cell.value) : std::string_view());
-  std::size_t index = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw XlsxError(where(cell) + " refers to the invalid shared string \"" + std::string(text) + "\"");
-  }
-  return index;
+  auto index = number_from<std::size_t>(text);
+  if (!index) throw XlsxError(where(cell) + " refers to the invalid shared string \"" + std::string(text) + "\"");
+  return *index;
 }
 
 bool is_shared_string(const RawCell& cell) { return !cell.formula && cell.type == "s" && cell.value; }

@@ -1,29 +1,11 @@
 #include "platform/xlsx_sheet.hpp"
 
-#include <charconv>
-#include <cstdlib>
-
+#include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_refs.hpp"
 #include "platform/xlsx_rich_text.hpp"
 
 namespace torvelan::xlsx {
 namespace {
-
-std::optional<std::int64_t> whole_number(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  std::int64_t value = 0;
-  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
-}
-
-std::optional<double> real_number(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  double value = 0;
-  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
-}
 
 class SheetReader : public XmlHandler {
  public:
@@ -44,7 +26,8 @@ class SheetReader : public XmlHandler {
     } else if (name == "v" || name == "f") {
       capture_ = nullptr;
     } else if (name == "c") {
-      scan.row1.push_back(std::move(*cell_));
+      // A valid row holds each column once, so more cells than columns is damage.
+      append_bounded(scan.row1, std::move(*cell_), kMaxColumns, "cells in row 1");
       cell_.reset();
     }
   }
@@ -64,7 +47,7 @@ class SheetReader : public XmlHandler {
  private:
   void start_row(const XmlAttributes& attributes) {
     // A row without a number follows the one before it.
-    row_ = whole_number(attributes.get("r")).value_or(row_ + 1);
+    row_ = number_from<std::int64_t>(attributes.get("r")).value_or(row_ + 1);
     column_ = 0;
   }
 
@@ -82,7 +65,7 @@ class SheetReader : public XmlHandler {
     if (row != 1) return;
     cell_.emplace();
     cell_->column = column;
-    if (auto style = whole_number(attributes.get("s")); style && *style >= 0) {
+    if (auto style = number_from<std::int64_t>(attributes.get("s")); style && *style >= 0) {
       cell_->style = static_cast<std::size_t>(*style);
     }
     cell_->type = attributes.get("t").value_or("n");
@@ -104,14 +87,14 @@ class SheetReader : public XmlHandler {
   }
 
   void start_column(const XmlAttributes& attributes) {
-    auto min = whole_number(attributes.get("min"));
+    auto min = number_from<std::int64_t>(attributes.get("min"));
     if (!min || *min < 1 || *min > kMaxColumns) return;
     ColumnDef definition;
     definition.min = static_cast<int>(*min);
-    auto max = whole_number(attributes.get("max"));
+    auto max = number_from<std::int64_t>(attributes.get("max"));
     definition.max = max && *max >= *min && *max <= kMaxColumns ? static_cast<int>(*max) : definition.min;
-    definition.width = real_number(attributes.get("width"));
-    scan.columns.push_back(definition);
+    definition.width = number_from<double>(attributes.get("width"));
+    append_bounded(scan.columns, definition, kMaxColumns, "column definitions");
   }
 
   void start_merge(const XmlAttributes& attributes) {
@@ -121,7 +104,7 @@ class SheetReader : public XmlHandler {
     auto first = parse_cell_ref(range.substr(0, colon));
     auto last = parse_cell_ref(range.substr(colon + 1));
     if (first && last && first->row == 1 && last->column > first->column) {
-      scan.merged.push_back(MergedSpan{first->column, last->column});
+      append_bounded(scan.merged, MergedSpan{first->column, last->column}, kMaxColumns, "merged ranges in row 1");
     }
   }
 

@@ -1,8 +1,7 @@
 #include "platform/xlsx_styles.hpp"
 
-#include <charconv>
-
 #include "platform/xlsx_colors.hpp"
+#include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_number_formats.hpp"
 
 namespace torvelan::xlsx {
@@ -10,10 +9,7 @@ namespace {
 
 template <typename Number>
 Number number_or(std::optional<std::string_view> text, Number fallback) {
-  if (!text) return fallback;
-  Number value{};
-  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  return error == std::errc() && end == text->data() + text->size() ? value : fallback;
+  return number_from<Number>(text).value_or(fallback);
 }
 
 bool flag(std::optional<std::string_view> text) { return text && (*text == "1" || *text == "true"); }
@@ -40,7 +36,9 @@ class StylesReader : public XmlHandler {
     ++depth_;
     if (depth_ == 2) section_ = name;
     if (section_ == "numFmts" && name == "numFmt") {
-      number_format_codes[number_or(attributes.get("numFmtId"), -1)] = attributes.get("formatCode").value_or("");
+      append_bounded(number_format_codes,
+                     std::pair(number_or(attributes.get("numFmtId"), -1), std::string(attributes.get("formatCode").value_or(""))),
+                     kMaxListEntries, "number formats");
     } else if (section_ == "fonts") {
       start_font(name, attributes);
     } else if (section_ == "fills") {
@@ -48,7 +46,7 @@ class StylesReader : public XmlHandler {
     } else if (section_ == "cellXfs") {
       start_cell_format(name, attributes);
     } else if (section_ == "colors" && name == "rgbColor") {
-      palette.push_back(color_spec_from(attributes).value);
+      append_bounded(palette, color_spec_from(attributes).value, kMaxListEntries, "palette colours");
     }
   }
   void end(std::string_view /*name*/) override {
@@ -64,7 +62,7 @@ class StylesReader : public XmlHandler {
  private:
   void start_font(std::string_view name, const XmlAttributes& attributes) {
     if (name == "font") {
-      fonts.emplace_back();
+      append_bounded(fonts, RawFont{}, kMaxListEntries, "fonts");
       return;
     }
     if (fonts.empty()) return;
@@ -86,7 +84,7 @@ class StylesReader : public XmlHandler {
 
   void start_fill(std::string_view name, const XmlAttributes& attributes) {
     if (name == "fill") {
-      fills.emplace_back();
+      append_bounded(fills, RawFill{}, kMaxListEntries, "fills");
       return;
     }
     if (fills.empty()) return;
@@ -103,7 +101,7 @@ class StylesReader : public XmlHandler {
       format.number_format = number_or(attributes.get("numFmtId"), 0);
       format.font = number_or<std::size_t>(attributes.get("fontId"), 0);
       format.fill = number_or<std::size_t>(attributes.get("fillId"), 0);
-      cell_formats.push_back(format);
+      append_bounded(cell_formats, format, kMaxListEntries, "cell formats");
     } else if (name == "alignment" && !cell_formats.empty()) {
       Alignment& alignment = cell_formats.back().alignment;
       std::string_view horizontal = attributes.get("horizontal").value_or("");

@@ -1,8 +1,8 @@
 #include "platform/xlsx_workbook.hpp"
 
-#include <charconv>
 #include <optional>
 
+#include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_reader.hpp"
 
 namespace torvelan::xlsx {
@@ -21,16 +21,14 @@ class WorkbookReader : public XmlHandler {
       date1904 = value && (*value == "1" || *value == "true");
     } else if (name == "workbookView" && !active_tab) {
       if (auto tab = attributes.get("activeTab")) {
-        std::size_t index = 0;
-        auto [end, error] = std::from_chars(tab->data(), tab->data() + tab->size(), index);
-        if (error != std::errc() || end != tab->data() + tab->size()) {
-          throw XlsxError("the workbook names an invalid active sheet \"" + std::string(*tab) + "\"");
-        }
-        active_tab = index;
+        active_tab = number_from<std::size_t>(tab);
+        if (!active_tab) throw XlsxError("the workbook names an invalid active sheet \"" + std::string(*tab) + "\"");
       }
     } else if (name == "sheet") {
-      sheets.push_back({std::string(attributes.get("name").value_or("")),
-                        std::string(attributes.get_namespaced("id").value_or(""))});
+      append_bounded(sheets,
+                     SheetEntry{std::string(attributes.get("name").value_or("")),
+                                std::string(attributes.get_namespaced("id").value_or(""))},
+                     kMaxListEntries, "sheets");
     }
   }
 

@@ -10,11 +10,12 @@
 namespace torvelan::xlsx {
 namespace {
 
-// Expat joins a namespace and a local name with this character.
-constexpr char kNamespaceSeparator = ' ';
+// Names are read as written, "prefix:local"; the parts of a workbook are told apart by their
+// local names alone, and short names keep a large sheet cheap to scan.
+constexpr char kPrefixSeparator = ':';
 
 std::string_view local_part(const char* name) {
-  const char* separator = std::strrchr(name, kNamespaceSeparator);
+  const char* separator = std::strrchr(name, kPrefixSeparator);
   return separator ? std::string_view(separator + 1) : std::string_view(name);
 }
 
@@ -22,20 +23,20 @@ std::string_view local_part(const char* name) {
 
 std::optional<std::string_view> XmlAttributes::get(std::string_view local) const {
   for (const char** a = raw_; *a; a += 2) {
-    if (!std::strchr(a[0], kNamespaceSeparator) && local == a[0]) return std::string_view(a[1]);
+    if (!std::strchr(a[0], kPrefixSeparator) && local == a[0]) return std::string_view(a[1]);
   }
   return std::nullopt;
 }
 
 std::optional<std::string_view> XmlAttributes::get_namespaced(std::string_view local) const {
   for (const char** a = raw_; *a; a += 2) {
-    if (std::strchr(a[0], kNamespaceSeparator) && local_part(a[0]) == local) return std::string_view(a[1]);
+    if (std::strchr(a[0], kPrefixSeparator) && local_part(a[0]) == local) return std::string_view(a[1]);
   }
   return std::nullopt;
 }
 
 XmlParser::XmlParser(XmlHandler& handler, std::string part_name)
-    : expat_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)),
+    : expat_(XML_ParserCreate(nullptr)),
       handler_(handler),
       part_name_(std::move(part_name)) {
   if (!expat_) throw std::bad_alloc();

@@ -1,7 +1,8 @@
 // A thin event layer over Expat for the parts of a workbook package. Element and attribute names
-// reach the handler without their namespace, so prefixed and unprefixed documents read alike.
+// reach the handler without their prefix, so prefixed and unprefixed documents read alike.
 #pragma once
 
+#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
@@ -11,12 +12,23 @@ struct XML_ParserStruct;
 
 namespace torvelan::xlsx {
 
+// A text that is wholly one number (an attribute's value, a cell's stored text); nullopt when
+// absent, empty or anything else.
+template <typename Number>
+std::optional<Number> number_from(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return std::nullopt;
+  Number value{};
+  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
 class XmlAttributes {
  public:
   explicit XmlAttributes(const char** raw) : raw_(raw) {}
-  // The value of the attribute with this local name and no namespace (Id, r, s, t ...).
+  // The value of the attribute with this name and no prefix (Id, r, s, t ...).
   std::optional<std::string_view> get(std::string_view local) const;
-  // The value of a namespaced attribute with this local name (r:id, whatever its prefix).
+  // The value of a prefixed attribute with this local name (r:id, whatever its prefix).
   std::optional<std::string_view> get_namespaced(std::string_view local) const;
 
  private:

@@ -75,6 +75,17 @@ TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
   EXPECT_EQ(sheet.row1.size(), 11u);
 }
 
+// Some writers prefix every element of the spreadsheet namespace.
+TEST(XlsxReader, ReadsPartsWrittenWithPrefixes) {
+  Parts parts = test::minimal_parts("");
+  parts["xl/workbook.xml"] = "<x:workbook xmlns:x=\"" + test::kMainNs + "\" xmlns:rel=\"" + test::kRelNs +
+                             "\"><x:sheets><x:sheet name=\"H\" sheetId=\"1\" rel:id=\"rId1\"/></x:sheets></x:workbook>";
+  parts["xl/worksheets/sheet1.xml"] =
+      "<x:worksheet xmlns:x=\"" + test::kMainNs + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\">"
+      "<x:is><x:t>Prefijo</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>";
+  EXPECT_EQ(read_parts(parts).cell(2).value.text, "Prefijo");
+}
+
 TEST(XlsxReader, MarksNumbersShownAsDatesAndReadsTheDateSystem) {
   Parts parts = test::minimal_parts(
       "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45322</v></c><c r=\"B1\" s=\"2\"><v>1</v></c>"
@@ -182,6 +193,32 @@ TEST(XlsxReader, ResolvesThemeIndexedAndTintedColours) {
     EXPECT_EQ(cell.fill.pattern, "solid");
   }
   EXPECT_EQ(sheet.cell(static_cast<int>(cases.size() + 1)).fill.pattern, "none");  // a gradient is not carried
+}
+
+TEST(XlsxReader, TakesColoursFromTheWorkbooksOwnThemeAndPalette) {
+  Parts parts = test::minimal_parts(
+      "<row r=\"1\"><c r=\"A1\" s=\"1\"/><c r=\"B1\" s=\"2\"/><c r=\"C1\" s=\"3\"/><c r=\"D1\" s=\"4\"/></row>");
+  parts["xl/theme/theme1.xml"] =
+      "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements><a:clrScheme name=\"T\">"
+      "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"101010\"/></a:dk1><a:lt1><a:srgbClr val=\"FAFAFA\"/></a:lt1>"
+      "<a:dk2><a:srgbClr val=\"202020\"/></a:dk2><a:lt2><a:srgbClr val=\"E0E0E0\"/></a:lt2>"
+      "<a:accent1><a:srgbClr val=\"112233\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
+  parts["xl/styles.xml"] =
+      "<styleSheet xmlns=\"" + test::kMainNs + "\"><fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+      "<font><color theme=\"0\"/></font><font><color theme=\"1\"/></font><font><color theme=\"4\"/></font>"
+      "<font><color indexed=\"1\"/></font></fonts><fills><fill><patternFill/></fill></fills><cellXfs><xf/>"
+      "<xf fontId=\"1\"/><xf fontId=\"2\"/><xf fontId=\"3\"/><xf fontId=\"4\"/></cellXfs>"
+      "<colors><indexedColors><rgbColor rgb=\"FF000001\"/><rgbColor rgb=\"FFABCDEF\"/></indexedColors></colors></styleSheet>";
+  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                                      {"rId2", "styles", "styles.xml"},
+                                                                      {"rId3", "theme", "theme/theme1.xml"}});
+  Sheet sheet = read_parts(parts);
+  const std::vector<std::uint32_t> expected = {0xFAFAFA, 0x101010, 0x112233, 0xABCDEF};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(sheet.row1[i].font.color, (xlsx::Color{true, expected[i]})) << "column " << i + 1;
+  }
+  EXPECT_EQ(sheet.default_cell.font.name, "Arial");
+  EXPECT_EQ(sheet.default_cell.font.size, 10);
 }
 
 TEST(XlsxReader, CopiesEachHeaderCellsFontFillAndAlignment) {
@@ -305,6 +342,12 @@ TEST(XlsxReader, RefusesAnActiveSheetThatIsNoWorksheetOrIsMissing) {
   expect_refused(dialog, "not a worksheet");
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(XlsxReader, RefusesDamagedPartsWithADescription) {
   auto with = [](const std::string& name, const std::string& text) {
     Parts parts = test::minimal_parts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
@@ -325,6 +368,10 @@ TEST(XlsxReader, RefusesDamagedPartsWithADescription) {
        "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet>&a;</worksheet>", "document type"},
       {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\"><c r=\"B1\"><f t=\"shared\" si=\"4\"/></c></row>"),
        "cell B1 shares a formula"},
+      {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\">" + repeated("<c r=\"A1\"/>", 16385) + "</row>"),
+       "more cells in row 1 than 16384"},
+      {"xl/worksheets/sheet1.xml", test::worksheet_xml("", "<cols>" + repeated("<col min=\"1\"/>", 16385) + "</cols>"),
+       "more column definitions"},
       {"xl/sharedStrings.xml", "<sst><si><t>x</t>", "malformed XML in xl/sharedStrings.xml"},
       {"xl/sharedStrings.xml", "", "no part xl/sharedStrings.xml"},
       {"xl/workbook.xml", "", "no part xl/workbook.xml"},
@@ -383,14 +430,14 @@ TEST(XlsxReader, RefusesAPartWhoseDeclaredSizeLiesOrExceedsTheLimit) {
   std::string rows;
   for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r) + "</v></c></row>";
   const std::vector<std::pair<std::uint32_t, std::string>> cases = {
-      {100, "declared size"},
-      {3'000'000'000u, "too large"},
+      {100, "sheet1.xml holds more data than its declared size"},
+      {50'000, "sheet1.xml holds less data than its declared size"},
+      {3'000'000'000u, "sheet1.xml is too large"},
   };
   for (const auto& [size, message] : cases) {
     test::write_parts(dir.file("book.xlsx"), test::minimal_parts(rows));
     patch_declared_size(dir.file("book.xlsx"), "xl/worksheets/sheet1.xml", size);
-    EXPECT_THAT(failure_of(dir.file("book.xlsx")), testing::AnyOf(testing::HasSubstr(message), testing::HasSubstr("not a readable")))
-        << size;
+    EXPECT_THAT(failure_of(dir.file("book.xlsx")), testing::HasSubstr(message)) << size;
   }
 }
 

@@ -1,5 +1,5 @@
 // Workbook packages written part by part (through Python's zipfile), so a test can make exactly
-// the workbook, or the damage, it needs.
+// the workbook, or the damage, it needs. Part names are relative paths without "..".
 #pragma once
 
 #include <map>
@@ -49,18 +49,21 @@ inline std::string workbook_relationships(const std::vector<std::vector<std::str
   return xml + "</Relationships>";
 }
 
+// The parts are staged as files beside path (no command line would hold a large part).
 inline void write_parts(const std::string& path, const Parts& parts) {
   static const char* const script = R"PY(
-import sys, zipfile
-args = sys.argv[2:]
+import os, sys, zipfile
+staging = sys.argv[2]
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
-    for name, text in zip(args[0::2], args[1::2]):
-        z.writestr(name, text)
+    for name in sys.argv[3:]:
+        with open(os.path.join(staging, name), "rb") as part:
+            z.writestr(name, part.read())
 )PY";
-  std::vector<std::string> args{path};
+  std::string staging = path + ".parts";
+  std::vector<std::string> args{path, staging};
   for (const auto& [name, text] : parts) {
+    write_file(staging + "/" + name, text);
     args.push_back(name);
-    args.push_back(text);
   }
   if (run_python(script, args).status != 0) throw std::runtime_error("could not write the package " + path);
 }
