@@ -79,11 +79,6 @@ void StreamWriter::check(int error_code) const {
     throw WriteError(std::string(lxw_strerror(static_cast<lxw_error>(error_code))) + ": " + target_);
 }
 
-unsigned StreamWriter::next_row() {
-  if (rows_ >= LXW_ROW_MAX) check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
-  return rows_++;
-}
-
 void StreamWriter::set_column_width(int column, double width) {
   if (!(width > 0)) return;
   auto col = static_cast<lxw_col_t>(column - 1);
@@ -91,7 +86,7 @@ void StreamWriter::set_column_width(int column, double width) {
 }
 
 void StreamWriter::append_styled_row(const std::vector<Cell>& cells, bool date1904) {
-  lxw_row_t row = next_row();
+  lxw_row_t row = rows_++;
   std::string scratch;
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const Cell& cell = cells[k];
@@ -124,7 +119,7 @@ void StreamWriter::append_styled_row(const std::vector<Cell>& cells, bool date19
 }
 
 void StreamWriter::append_text_row(const std::vector<std::string>& texts) {
-  lxw_row_t row = next_row();
+  lxw_row_t row = rows_++;
   std::string scratch;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     if (texts[k].empty()) continue;
