@@ -65,9 +65,12 @@ StreamWriter::StreamWriter(std::string target, const std::string& sheet_name) : 
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   workbook_ = workbook_new_opt(target_.c_str(), &options);
-  if (!workbook_) throw WriteError(std::string(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)) + ": " + target_);
+  if (!workbook_) check(LXW_ERROR_MEMORY_MALLOC_FAILED);
   sheet_ = workbook_add_worksheet(workbook_, sheet_name.c_str());
-  if (!sheet_) throw WriteError(std::string(lxw_strerror(LXW_ERROR_CREATING_TMPFILE)) + ": " + target_);
+  if (!sheet_) {
+    lxw_workbook_free(std::exchange(workbook_, nullptr));  // no destructor runs for a throwing constructor
+    check(LXW_ERROR_CREATING_TMPFILE);
+  }
 }
 
 StreamWriter::~StreamWriter() {

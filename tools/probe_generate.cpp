@@ -23,6 +23,14 @@
 namespace torvelan::probe {
 namespace {
 
+// Processor seconds the calling thread has used: steadier than the clock on a busy machine.
+double thread_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Prints each report as one JSON line and lets the main thread wait for the final one.
 class PrintingSink : public ReportSink {
  public:
@@ -49,6 +57,7 @@ class PrintingSink : public ReportSink {
     std::size_t errors = 0;
     double elapsed = 0;
     double rate = 0;
+    double cpu_seconds = 0;  // the worker thread's, up to its final report
   };
   Result wait() {
     std::unique_lock lock(mutex_);
@@ -63,7 +72,7 @@ class PrintingSink : public ReportSink {
   }
   void finish(bool completed, std::size_t errors, double elapsed, double rate) {
     std::lock_guard lock(mutex_);
-    result_ = {completed, errors, elapsed, rate};
+    result_ = {completed, errors, elapsed, rate, thread_cpu_seconds()};
     done_ = true;
     finished_.notify_one();
   }
@@ -122,7 +131,9 @@ int generate(const std::vector<std::string>& args) {
     ColumnSpec spec = column_spec(read_layout_headings(layout), read_template(args[2]));
     std::vector<std::string> files = find_xml_files(trim(args[1]));
     std::string output_name = sanitize_filename(trim(args[3]));
+    double floor_cpu_start = thread_cpu_seconds();
     double parse_floor = floor_rate(files);
+    double floor_cpu = thread_cpu_seconds() - floor_cpu_start;
 
     // The worker's thread is detached: it owns its inputs and shares the sink, so nothing it touches
     // goes away while it finishes.
@@ -139,6 +150,8 @@ int generate(const std::vector<std::string>& args) {
     }
     PrintingSink::Result result = sink->wait();
     double ratio = parse_floor > 0 ? result.rate / parse_floor : 0;
+    if (result.cpu_seconds > 0)
+      std::printf("%s\n", nlohmann::json{{"cpu_ratio", floor_cpu / result.cpu_seconds}}.dump().c_str());
     std::printf("receipts=%zu errors=%zu seconds=%.3f rate=%.1f floor_rate=%.1f ratio=%.3f peak_rss_mb=%.1f\n", total,
                 result.errors, result.elapsed, result.rate, parse_floor, ratio, peak_rss_mb());
     return result.completed ? 0 : 1;
