@@ -1,16 +1,12 @@
 #include "engine/expat_feed.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <system_error>
 
 #include "engine/ns_cache.hpp"
 #include "engine/receipts.hpp"
+#include "platform/file_reader.hpp"
 
 namespace torvelan::expat_feed {
 namespace {
@@ -18,29 +14,21 @@ namespace {
 constexpr std::size_t DEFAULT_CHUNK = 64 * 1024;
 constexpr std::size_t LARGEST_CHUNK = 1024 * 1024;
 
-[[noreturn]] void throw_system_fault(const std::string& path) {
-  throw ReceiptError(std::system_category().message(errno) + ": " + path);
+// Room for a whole small receipt in one read, plus one byte so that the read after it sees the end.
+std::size_t chunk_size_for(const files::FileReader& file) {
+  std::size_t size = file.size_hint();
+  return size == 0 ? DEFAULT_CHUNK : std::min(size + 1, LARGEST_CHUNK);
 }
 
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throw_system_fault(path);
+bool parse_chunks(XML_Parser parser, files::FileReader& file) {
+  const std::size_t chunk = chunk_size_for(file);
+  for (;;) {
+    void* buffer = XML_GetBuffer(parser, static_cast<int>(chunk));
+    if (buffer == nullptr) return false;
+    std::size_t got = file.read(buffer, chunk);
+    if (XML_ParseBuffer(parser, static_cast<int>(got), got == 0) != XML_STATUS_OK) return false;
+    if (got == 0) return true;
   }
-  ~OpenFile() { ::close(fd_); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Room for a whole small receipt in one read, plus one byte so that the read after it sees the end.
-std::size_t chunk_size_for(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return DEFAULT_CHUNK;
-  return std::min(static_cast<std::size_t>(info.st_size) + 1, LARGEST_CHUNK);
 }
 
 }  // namespace
@@ -52,16 +40,11 @@ XML_Parser create_parser() {
 }
 
 bool parse_file(XML_Parser parser, const std::string& path) {
-  OpenFile file(path);
-  const std::size_t chunk = chunk_size_for(file.fd());
-  for (;;) {
-    void* buffer = XML_GetBuffer(parser, static_cast<int>(chunk));
-    if (buffer == nullptr) return false;
-    ssize_t got = ::read(file.fd(), buffer, chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw_system_fault(path);
-    if (XML_ParseBuffer(parser, static_cast<int>(got), got == 0) != XML_STATUS_OK) return false;
-    if (got == 0) return true;
+  try {
+    files::FileReader file(path);
+    return parse_chunks(parser, file);
+  } catch (const std::system_error& fault) {
+    throw ReceiptError(fault.what());
   }
 }
 

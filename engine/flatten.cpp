@@ -9,19 +9,37 @@
 namespace torvelan {
 namespace {
 
+// An attribute of the open element: its key, and where its value lies in Scratch::values.
+struct WaitingAttribute {
+  const std::string* key;
+  std::size_t offset, length;
+};
+
 // Builds one FieldRecord from Expat's events. An element's text is known only at its first child
 // or its end tag, yet its "#text" key comes before its attribute keys, so the element's attributes
 // wait beside it until then. Only the innermost element can still be gathering text.
 class Flattener {
  public:
-  Flattener() : parser_(expat_feed::create_parser()) {
+  // Buffers that outlive one receipt, so that a thread's later receipts reuse their room.
+  struct Scratch {
+    std::string text;
+    std::vector<WaitingAttribute> waiting;
+    std::string values;
+  };
+  // One outsized receipt must not pin its memory to the thread for good.
+  static constexpr std::size_t KEPT_SCRATCH_BYTES = 1 << 20;
+
+  explicit Flattener(Scratch& scratch) : parser_(expat_feed::create_parser()), scratch_(scratch) {
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, on_start, on_end);
     XML_SetCharacterDataHandler(parser_, on_text);
     XML_SetExternalEntityRefHandler(parser_, refuse_external_entity);
     XML_SetSkippedEntityHandler(parser_, on_skipped_entity);
   }
-  ~Flattener() { XML_ParserFree(parser_); }
+  ~Flattener() {
+    XML_ParserFree(parser_);
+    if (scratch_.text.capacity() + scratch_.values.capacity() > KEPT_SCRATCH_BYTES) scratch_ = Scratch{};
+  }
   Flattener(const Flattener&) = delete;
   Flattener& operator=(const Flattener&) = delete;
 
@@ -34,30 +52,25 @@ class Flattener {
   }
 
  private:
-  struct WaitingAttribute {
-    const std::string* key;
-    std::size_t offset, length;
-  };
-
   void start_element(const XML_Char* name, const XML_Char** attributes) {
     store_open_element();
     open_ = &ns_cache::element_keys(name);
-    text_.clear();
-    waiting_.clear();
-    values_.clear();
+    scratch_.text.clear();
+    scratch_.waiting.clear();
+    scratch_.values.clear();
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
       std::string_view value = attributes[i + 1];
-      waiting_.push_back({&open_->attribute_key(attributes[i], i / 2), values_.size(), value.size()});
-      values_.append(value);
+      scratch_.waiting.push_back({&open_->attribute_key(attributes[i], i / 2), scratch_.values.size(), value.size()});
+      scratch_.values.append(value);
     }
   }
 
   void store_open_element() {
     if (open_ == nullptr) return;
-    std::string_view text = trim_view(text_);
+    std::string_view text = trim_view(scratch_.text);
     if (!text.empty()) record_.append_or_set(open_->text_key(), text);
-    std::string_view values = values_;
-    for (const auto& attribute : waiting_) {
+    std::string_view values = scratch_.values;
+    for (const auto& attribute : scratch_.waiting) {
       record_.append_or_set(*attribute.key, values.substr(attribute.offset, attribute.length));
     }
     open_ = nullptr;
@@ -91,7 +104,7 @@ class Flattener {
   static void XMLCALL on_text(void* self, const XML_Char* text, int length) {
     guarded(self, [&](Flattener& f) {
       // Text after a child element belongs to no key.
-      if (f.open_ != nullptr) f.text_.append(text, static_cast<std::size_t>(length));
+      if (f.open_ != nullptr) f.scratch_.text.append(text, static_cast<std::size_t>(length));
     });
   }
 
@@ -110,21 +123,21 @@ class Flattener {
   XML_Parser parser_;
   FieldRecord record_;
   ns_cache::ElementKeys* open_ = nullptr;
-  std::string text_;
-  std::vector<WaitingAttribute> waiting_;
-  std::string values_;
+  Scratch& scratch_;
   std::string fault_;
 };
+
+thread_local Flattener::Scratch scratch;
 
 }  // namespace
 
 FieldRecord flatten_xml(const std::string& xml_path) {
-  Flattener flattener;
+  Flattener flattener(scratch);
   return flattener.finish(expat_feed::parse_file(flattener.parser(), xml_path));
 }
 
 FieldRecord flatten_xml_bytes(std::string_view bytes) {
-  Flattener flattener;
+  Flattener flattener(scratch);
   return flattener.finish(expat_feed::parse_bytes(flattener.parser(), bytes));
 }
 

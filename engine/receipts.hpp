@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,12 +37,30 @@ class FieldRecord {
   bool empty() const { return entries_.empty(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  // Open-addressing index over entries_: each slot holds an entry's position + 1, or 0 when free,
+  // so that a key is stored once and a receipt's record costs no allocation per key beyond its texts.
+  struct Slot {
+    std::uint32_t position_plus_one = 0;
+    std::uint32_t hash = 0;
   };
+  std::size_t slot_of(std::string_view key, std::uint32_t hash) const;
+  void grow_index();
+
+  // The pieces of one long stored text, counted, so that checking a value costs the value's length
+  // instead of the whole text's: a key met a million times must not take a million scans.
+  struct Pieces {
+    struct Hash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> counts;
+    std::size_t last_start = 0;  // where the stored text's last piece begins
+  };
+  static void append_piece(std::string& stored, Pieces& counted, std::string_view value);
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+  std::vector<Slot> slots_;
+  std::unordered_map<std::size_t, Pieces> long_texts_;  // by entry position
 };
 
 // A receipt that cannot be read or parsed; what() is the system's or the parser's description.

@@ -76,7 +76,7 @@ constexpr Named<std::uint8_t> VERTICALS[] = {
 };
 
 // libxlsxwriter reads 0 as "no colour"; black has a value of its own.
-lxw_color_t rgb_of(const Color& color) { return color.rgb == 0 ? LXW_COLOR_BLACK : color.rgb; }
+lxw_color_t rgb_of(const Color& color) { return color.rgb == 0 ? lxw_color_t{LXW_COLOR_BLACK} : color.rgb; }
 
 void set_font(lxw_format* format, const Font& font) {
   if (!font.name.empty()) format_set_font_name(format, font.name.c_str());

@@ -65,9 +65,12 @@ StreamWriter::StreamWriter(std::string target, const std::string& sheet_name) : 
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   workbook_ = workbook_new_opt(target_.c_str(), &options);
-  if (!workbook_) throw WriteError(std::string(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)) + ": " + target_);
+  if (!workbook_) check(LXW_ERROR_MEMORY_MALLOC_FAILED);
   sheet_ = workbook_add_worksheet(workbook_, sheet_name.c_str());
-  if (!sheet_) throw WriteError(std::string(lxw_strerror(LXW_ERROR_CREATING_TMPFILE)) + ": " + target_);
+  if (!sheet_) {
+    lxw_workbook_free(std::exchange(workbook_, nullptr));  // no destructor runs for a throwing constructor
+    check(LXW_ERROR_CREATING_TMPFILE);
+  }
 }
 
 StreamWriter::~StreamWriter() {
@@ -79,11 +82,6 @@ void StreamWriter::check(int error_code) const {
     throw WriteError(std::string(lxw_strerror(static_cast<lxw_error>(error_code))) + ": " + target_);
 }
 
-unsigned StreamWriter::next_row() {
-  if (rows_ >= LXW_ROW_MAX) check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
-  return rows_++;
-}
-
 void StreamWriter::set_column_width(int column, double width) {
   if (!(width > 0)) return;
   auto col = static_cast<lxw_col_t>(column - 1);
@@ -91,7 +89,7 @@ void StreamWriter::set_column_width(int column, double width) {
 }
 
 void StreamWriter::append_styled_row(const std::vector<Cell>& cells, bool date1904) {
-  lxw_row_t row = next_row();
+  lxw_row_t row = rows_++;
   std::string scratch;
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const Cell& cell = cells[k];
@@ -124,7 +122,7 @@ void StreamWriter::append_styled_row(const std::vector<Cell>& cells, bool date19
 }
 
 void StreamWriter::append_text_row(const std::vector<std::string>& texts) {
-  lxw_row_t row = next_row();
+  lxw_row_t row = rows_++;
   std::string scratch;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     if (texts[k].empty()) continue;

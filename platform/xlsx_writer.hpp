@@ -54,7 +54,6 @@ class StreamWriter {
   const std::string& target() const { return target_; }
 
  private:
-  unsigned next_row();
   void check(int error_code) const;
 
   std::string target_;

@@ -104,6 +104,9 @@ class RerOdovurIvIvovuApp {
   std::string map_frame;
   std::string _map_placeholder;
   std::string progress;
+
+ private:
+  std::string wheel_command_;  // the Tcl command of _on_mousewheel, bound while the pointer is on the canvas
 };
 
 }  // namespace torvelan

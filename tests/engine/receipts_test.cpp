@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -60,6 +63,49 @@ TEST(FieldRecord, StoresByTheFourRules) {
     for (const auto& value : c.values) record.append_or_set("k", value);
     EXPECT_EQ(record.entries(), (Entries{{"k", c.stored}})) << ::testing::PrintToString(c.values);
   }
+}
+
+// The storing rules read literally: split the stored text at every " | ", left to right.
+void store_by_the_rules(std::string& stored, const std::string& value) {
+  if (value.empty()) return;
+  if (stored.empty()) {
+    stored = value;
+    return;
+  }
+  for (std::size_t start = 0;;) {
+    std::size_t end = stored.find(" | ", start);
+    if (stored.compare(start, end == std::string::npos ? std::string::npos : end - start, value) == 0) return;
+    if (end == std::string::npos) break;
+    start = end + 3;
+  }
+  stored += " | " + value;
+}
+
+TEST(FieldRecord, LongTextsFollowTheSameRules) {
+  // Values made of blanks and bars split and join in every way the separator allows.
+  std::mt19937 random(7);
+  const std::string alphabet = " |ab";
+  for (int round = 0; round < 4; ++round) {
+    FieldRecord record;
+    std::string expected;
+    record.append_or_set("k", "");
+    for (int i = 0; i < 3000; ++i) {
+      std::string value;
+      for (int length = random() % 6; length > 0; --length) value += alphabet[random() % alphabet.size()];
+      store_by_the_rules(expected, value);
+      record.append_or_set("k", value);
+      ASSERT_EQ(*record.find("k"), expected) << "round " << round << ", value " << i << " \"" << value << "\"";
+    }
+  }
+}
+
+TEST(FieldRecord, AKeyMetVeryOftenKeepsEveryDistinctValue) {
+  std::string xml = "<r>";
+  for (int i = 0; i < 100000; ++i) xml += "<e v='" + std::to_string(i % 50000) + "'/>";
+  FieldRecord record = flatten_xml_bytes(xml + "</r>");
+  std::string expected = "0";
+  for (int i = 1; i < 50000; ++i) expected += " | " + std::to_string(i);
+  EXPECT_EQ(*record.find("e@v"), expected);
 }
 
 TEST(FieldRecord, KeysKeepTheirFirstPlace) {
@@ -183,6 +229,8 @@ TEST(FlattenFile, SystemFaultsCarryTheSystemsWords) {
   std::filesystem::create_directory(dir.file("old.xml"));
   EXPECT_THAT(failure_of_file(dir.file("missing.xml")), HasSubstr("No such file or directory"));
   EXPECT_THAT(failure_of_file(dir.file("old.xml")), HasSubstr("directory"));
+  ASSERT_EQ(::mkfifo(dir.file("pipe.xml").c_str(), 0600), 0);
+  EXPECT_THAT(failure_of_file(dir.file("pipe.xml")), HasSubstr("no element found"));
 }
 
 TEST(FlattenFile, ReadsAFileBiggerThanOneChunk) {

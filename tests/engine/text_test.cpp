@@ -110,6 +110,15 @@ TEST(ColumnLetters, LongLettersSaturateInsteadOfWrapping) {
   EXPECT_EQ(excel_letter_to_index(std::string(14, 'Z')), MAX);
   EXPECT_EQ(excel_letter_to_index(std::string(1000, 'A')), MAX);
   EXPECT_EQ(excel_letter_to_index(std::string(200, 'Z') + "@@@@"), MAX);
+  // The letters of 2^64 - 1 itself still count exactly; one step more saturates.
+  std::string letters_of_max;
+  for (std::uint64_t n = MAX; n > 0; n = (n - 1) / 26) letters_of_max.insert(0, 1, static_cast<char>('A' + (n - 1) % 26));
+  EXPECT_EQ(excel_letter_to_index(letters_of_max), MAX);
+  EXPECT_EQ(excel_letter_to_index(letters_of_max + "A"), MAX);
+  std::string one_more = letters_of_max;
+  ASSERT_NE(one_more.back(), 'Z');
+  ++one_more.back();
+  EXPECT_EQ(excel_letter_to_index(one_more), MAX);
   std::uint64_t previous = 0;
   for (std::size_t n = 1; n <= 40; ++n) {
     std::uint64_t value = excel_letter_to_index(std::string(n, 'B'));

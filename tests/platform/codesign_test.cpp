@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -152,10 +154,22 @@ TEST_P(CodeSignature, IsAcceptedOnlyWhenSoundAndFromThePublisher) {
 INSTANTIATE_TEST_SUITE_P(Table, CodeSignature, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(CodeSignatureFile, AMissingFileIsRefused) {
-  std::string why;
-  EXPECT_FALSE(codesign::verify("/nonexistent/Zeravudi_Vedud.exe", {"", kPublisher}, &why));
-  EXPECT_NE(why.find("cannot be opened"), std::string::npos) << why;
+TEST(CodeSignatureFile, WhatIsNoRegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe.exe").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* refusal;
+  } cases[] = {
+      {dir.file("missing.exe"), "cannot be opened"},
+      {dir.path(), "cannot be read"},
+      {dir.file("pipe.exe"), "cannot be read"},  // opening it must not wait for a writer
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(codesign::verify(c.path, {"", kPublisher}, &why)) << c.path;
+    EXPECT_NE(why.find(c.refusal), std::string::npos) << c.path << ": " << why;
+  }
 }
 
 }  // namespace

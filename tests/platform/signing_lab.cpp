@@ -7,10 +7,10 @@ namespace torvelan::test {
 
 enum class KeyKind { ec, rsa };
 
-struct CertificateSpec {
+struct CertificatePlan {
   const char* name;
   const char* common_name;
-  const char* issuer;      // the name of another spec; empty for a self-signed root
+  const char* issuer;      // the name of another plan; empty for a self-signed root
   const char* extensions;  // a section of the configuration below
   KeyKind key;
   const char* not_before = nullptr;  // when both are set they replace the default 30 days from now
@@ -20,7 +20,7 @@ struct CertificateSpec {
 namespace {
 
 // Elliptic-curve keys are quick to make; one RSA key covers the other kind of signature.
-const CertificateSpec kCertificates[] = {
+const CertificatePlan kCertificates[] = {
     {"root", "Torvelan Test Root", "", "authority", KeyKind::ec},
     // The same name as the trusted root, another key.
     {"stranger-root", "Torvelan Test Root", "", "authority", KeyKind::ec},
@@ -112,23 +112,23 @@ std::string SigningLab::trusted_roots() {
 
 void SigningLab::make(const std::string& name) {
   if (made_.count(name)) return;
-  for (const auto& spec : kCertificates) {
-    if (spec.name != name) continue;
-    if (*spec.issuer) make(spec.issuer);
-    issue(spec);
+  for (const auto& plan : kCertificates) {
+    if (plan.name != name) continue;
+    if (*plan.issuer) make(plan.issuer);
+    issue(plan);
     made_.insert(name);
     return;
   }
   throw std::logic_error("no certificate named " + name);
 }
 
-void SigningLab::issue(const CertificateSpec& spec) {
-  const std::string name = spec.name;
+void SigningLab::issue(const CertificatePlan& plan) {
+  const std::string name = plan.name;
   const std::string config = dir_.file("openssl.cnf");
   std::vector<std::string> request = {"/usr/bin/openssl", "req", "-config", config, "-utf8", "-new", "-nodes",
                                       "-keyout", dir_.file(name + ".key"), "-subj",
-                                      std::string("/CN=") + spec.common_name, "-out", dir_.file(name + ".csr")};
-  if (spec.key == KeyKind::ec) {
+                                      std::string("/CN=") + plan.common_name, "-out", dir_.file(name + ".csr")};
+  if (plan.key == KeyKind::ec) {
     request.insert(request.end(), {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"});
   } else {
     request.insert(request.end(), {"-newkey", "rsa:2048"});
@@ -136,14 +136,14 @@ void SigningLab::issue(const CertificateSpec& spec) {
   run(request);
   std::vector<std::string> ca = {"/usr/bin/openssl", "ca", "-batch", "-config", config, "-utf8", "-notext",
                                  "-in", dir_.file(name + ".csr"), "-out", dir_.file(name + ".pem"),
-                                 "-extensions", spec.extensions};
-  const std::string issuer = spec.issuer;
+                                 "-extensions", plan.extensions};
+  const std::string issuer = plan.issuer;
   if (issuer.empty()) {
     ca.insert(ca.end(), {"-selfsign", "-keyfile", dir_.file(name + ".key")});
   } else {
     ca.insert(ca.end(), {"-cert", dir_.file(issuer + ".pem"), "-keyfile", dir_.file(issuer + ".key")});
   }
-  if (spec.not_before) ca.insert(ca.end(), {"-startdate", spec.not_before, "-enddate", spec.not_after});
+  if (plan.not_before) ca.insert(ca.end(), {"-startdate", plan.not_before, "-enddate", plan.not_after});
   run(ca);
   // What a signer carries along: itself and its issuers short of the root.
   const std::string issuer_chain = issuer.empty() ? "" : read_file(dir_.file(issuer + ".chain"));

@@ -23,7 +23,7 @@ PeLayout pe_layout(bool pe32_plus);
 // A PE32 or PE32+ image of size bytes: headers, one tiny code section, then zeros.
 std::string make_pe_image(bool pe32_plus, std::size_t size);
 
-struct CertificateSpec;
+struct CertificatePlan;
 
 // The certificates, each made on first use and kept for the test program's run. Signers (each with kPublisher as common name
 // unless said otherwise): "publisher", "publisher-rsa", "other" (another publisher), "stranger"
@@ -39,7 +39,7 @@ class SigningLab {
  private:
   SigningLab();
   void make(const std::string& name);  // with its issuers, unless made already
-  void issue(const CertificateSpec& spec);
+  void issue(const CertificatePlan& plan);
   TempDir dir_;
   std::set<std::string> made_;
 };

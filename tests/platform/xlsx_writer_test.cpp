@@ -197,6 +197,19 @@ TEST(StreamWriter, RowsFollowInOrderWithoutGaps) {
   EXPECT_EQ(rows, json::parse(R"([["H", null], ["first", null], [null, null], [null, "third"]])"));
 }
 
+TEST(StreamWriter, ATextBelowTheLastRowIsRefused) {
+  TempDir dir;
+  StreamWriter writer(dir.file("out.xlsx"), "Datos");
+  for (int row = 1; row < 1048576; ++row) writer.append_text_row({""});
+  writer.append_text_row({"last row"});
+  try {
+    writer.append_text_row({"one too many"});
+    ADD_FAILURE() << "a row past the sheet's last was accepted";
+  } catch (const xlsx::WriteError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir.file("out.xlsx")), std::string::npos) << e.what();
+  }
+}
+
 TEST(StreamWriter, AFailedSaveChangesNothingInTheFolder) {
   struct Case {
     const char* label;

@@ -16,6 +16,10 @@ Obj::Obj(double number) : Obj(Tcl_NewDoubleObj(number)) {}
 
 Obj Obj::wrap(Tcl_Obj* obj) { return Obj(obj != nullptr ? obj : Tcl_NewObj()); }
 
+Obj Obj::bytes(std::string_view data) {
+  return Obj(Tcl_NewByteArrayObj(reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())));
+}
+
 Obj Obj::list(const std::vector<Obj>& items) {
   Obj result(Tcl_NewListObj(0, nullptr));
   for (const Obj& item : items) Tcl_ListObjAppendElement(nullptr, result.obj_, item.obj_);

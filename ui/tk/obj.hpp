@@ -21,6 +21,8 @@ class Obj {
   Obj(double number);
   // Takes a new reference to an existing value (nullptr becomes the empty text).
   static Obj wrap(Tcl_Obj* obj);
+  // Raw bytes (image data, say), never read as text.
+  static Obj bytes(std::string_view data);
   // A Tcl list; a -command option's script is built this way.
   static Obj list(const std::vector<Obj>& items);
 

@@ -1,0 +1,53 @@
+#include "engine/templates.hpp"
+
+#include "platform/files.hpp"
+
+namespace torvelan {
+namespace {
+
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string template_text(const std::vector<TemplateMember>& members) {
+  std::string out = "{\r\n";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    out += "  ";
+    append_json_string(out, members[i].first);
+    out += ": ";
+    append_json_string(out, members[i].second);
+    out += i + 1 < members.size() ? ",\r\n" : "\r\n";
+  }
+  out += "}";
+  return out;
+}
+
+void write_template(const std::string& path, const std::vector<TemplateMember>& members) {
+  files::atomic_write_file(path, template_text(members));
+}
+
+}  // namespace torvelan

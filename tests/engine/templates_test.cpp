@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/templates.hpp"
+#include "support/test_paths.hpp"
+
+namespace torvelan {
+namespace {
+
+using Members = std::vector<TemplateMember>;
+
+TEST(TemplateText, IsTheExactFormWithCrLfAndTwoBlankIndent) {
+  EXPECT_EQ(template_text({{"RFC", "cfdi:Receptor@Rfc"}, {"Nombre", "cfdi:Receptor@Nombre"}}),
+            "{\r\n  \"RFC\": \"cfdi:Receptor@Rfc\",\r\n  \"Nombre\": \"cfdi:Receptor@Nombre\"\r\n}");
+}
+
+TEST(TemplateText, EscapesOnlyWhatJsonNeeds) {
+  std::string name = std::string("a\"b\\c\nd\re\tf\bg\fh") + '\x01' + '\x1f' + '\0' + "/\x7f";
+  EXPECT_EQ(template_text({{name, "Se\u00f1al \u2194 \U0001F600"}}),
+            "{\r\n  \"a\\\"b\\\\c\\nd\\re\\tf\\bg\\fh\\u0001\\u001f\\u0000/\x7f\": "
+            "\"Se\u00f1al \u2194 \U0001F600\"\r\n}");
+}
+
+TEST(TemplateText, ReadsBackAsTheSameMembers) {
+  std::string control = "x";
+  for (char c = 1; c < 0x20; ++c) control += c;
+  Members members = {{"L\u00ednea\nDos", "cfdi:Receptor@Rfc"}, {control, "\"q\" \\ /"}, {"", ""}};
+  EXPECT_EQ(parse_template(template_text(members)), members);
+}
+
+struct ParseCase {
+  const char* name;
+  std::string text;
+  Members members;
+};
+
+class ParseValid : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseValid, TakesTheMembersInFileOrder) {
+  auto parsed = parse_template(GetParam().text);
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(*parsed, GetParam().members);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseValid,
+    ::testing::Values(
+        ParseCase{"empty", "{}", {}},
+        ParseCase{"layout", " \n\t{\r\n\"b\" :\"1\" , \"a\":\"\\u00e9\\ud83d\\ude00\\/\"}\n ",
+                  {{"b", "1"}, {"a", "\u00e9\U0001F600/"}}},
+        ParseCase{"repeated name: first place, last value",
+                  R"({"a":"1","b":"2","a":"3"})", {{"a", "3"}, {"b", "2"}}},
+        ParseCase{"whole numbers keep their digits",
+                  R"({"a":5,"b":-12,"c":123456789012345678901234567890,"d":0})",
+                  {{"a", "5"}, {"b", "-12"}, {"c", "123456789012345678901234567890"}, {"d", "0"}}},
+        ParseCase{"other values as written",
+                  R"({"f":1.50,"e":2E+3,"t":true,"n":null,"x":[1, "]", {"y":"}"}],"o":{"p":{}}})",
+                  {{"f", "1.50"}, {"e", "2E+3"}, {"t", "true"}, {"n", "null"}, {"x", R"([1, "]", {"y":"}"}])"},
+                   {"o", R"({"p":{}})"}}},
+        ParseCase{"escaped quotes inside names and nested strings",
+                  R"({"a\"b":"c\\","z":["\"]"]})", {{"a\"b", "c\\"}, {"z", R"(["\"]"])"}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ParseTemplate, AValueOtherThanAnObjectIsNoTemplate) {
+  for (const char* text : {"[]", "[{\"a\":\"b\"}]", "\"text\"", "12", "null", " true "})
+    EXPECT_EQ(parse_template(text), std::nullopt) << text;
+}
+
+TEST(ParseTemplate, RefusesWhatIsNotStrictJsonInUtf8) {
+  const std::string refused[] = {
+      "\xEF\xBB\xBF{}",                   // a byte-order mark
+      "{\"a\":\"b\",}",                   // a comma after the last member
+      "{\"a\":\"\xff\"}",                 // invalid UTF-8 inside a string
+      "{\"a\":\"\xc3\"}",                 // a cut sequence
+      "{\"a\":\"\xed\xa0\x80\"}",         // an encoded surrogate
+      "\xc3\xa9{}",                       // non-ASCII outside any string
+      "{} {}",                            // a second value
+      "",                                 // nothing
+      "{\"a\":\"b\"} // note",            // a comment
+      "{\"a\":'b'}",                      // single quotes
+      "{\"a\":\"\x01\"}",                 // a raw control character
+      "{\"a\":01}",                       // a leading zero
+      std::string(100000, '[') + "{",     // a deep unfinished nest
+  };
+  for (const auto& text : refused) {
+    EXPECT_THROW(parse_template(text), TemplateError) << text.substr(0, 40);
+  }
+}
+
+TEST(ParseTemplate, DeepNestingInAValueIsKeptWithoutRecursion) {
+  std::string nest = std::string(200000, '[') + std::string(200000, ']');
+  auto parsed = parse_template("{\"a\":" + nest + "}");
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ((*parsed)[0].second, nest);
+}
+
+TEST(TemplateFiles, WriteThenReadGivesTheMembers) {
+  test::TempDir dir;
+  Members members = {{"Fecha", "nomina12:Nomina@FechaPago"}};
+  write_template(dir.file("p.json"), members);
+  EXPECT_EQ(test::read_file(dir.file("p.json")), template_text(members));
+  EXPECT_EQ(read_template(dir.file("p.json")), members);
+}
+
+TEST(TemplateFiles, AMissingFileIsATemplateErrorNamingIt) {
+  test::TempDir dir;
+  try {
+    read_template(dir.file("none.json"));
+    FAIL() << "a missing file was read";
+  } catch (const TemplateError& e) {
+    EXPECT_NE(std::string(e.what()).find("none.json"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace torvelan

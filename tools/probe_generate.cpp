@@ -1,0 +1,167 @@
+// torvelan-probe generate: one generation run started as the generate command starts it, each report
+// printed as it arrives, then a summary measured against the bare parsing floor of the same files.
+#include <sys/resource.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/generation.hpp"
+#include "engine/layout.hpp"
+#include "engine/receipts.hpp"
+#include "engine/text.hpp"
+#include "platform/background.hpp"
+#include "tools/probe.hpp"
+#include "tools/probe_floor.hpp"
+
+namespace torvelan::probe {
+namespace {
+
+// Processor seconds the calling thread has used: steadier than the clock on a busy machine.
+double thread_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Prints each report as one JSON line and lets the main thread wait for the final one.
+class PrintingSink : public ReportSink {
+ public:
+  void progress(std::size_t processed, std::size_t total, double t0) override {
+    print(nlohmann::json{{"report", "progress"}, {"processed", processed}, {"total", total},
+                         {"seconds", monotonic_seconds() - t0}});
+  }
+  void saving(std::size_t total, double t0) override {
+    print(nlohmann::json{{"report", "saving"}, {"total", total}, {"seconds", monotonic_seconds() - t0}});
+  }
+  void complete(const std::string& output_file, std::size_t total, double elapsed, double rate,
+                std::size_t errors) override {
+    print(nlohmann::json{{"report", "complete"}, {"output_file", output_file}, {"total", total},
+                         {"elapsed", elapsed}, {"rate", rate}, {"errors", errors}});
+    finish(true, errors, elapsed, rate);
+  }
+  void failed(const std::string& message) override {
+    print(nlohmann::json{{"report", "failed"}, {"message", message}});
+    finish(false, 0, 0, 0);
+  }
+
+  struct Result {
+    bool completed = false;
+    std::size_t errors = 0;
+    double elapsed = 0;
+    double rate = 0;
+    double cpu_seconds = 0;  // the worker thread's, up to its final report
+  };
+  Result wait() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return done_; });
+    return result_;
+  }
+
+ private:
+  static void print(const nlohmann::json& line) {
+    std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    std::fflush(stdout);
+  }
+  void finish(bool completed, std::size_t errors, double elapsed, double rate) {
+    std::lock_guard lock(mutex_);
+    result_ = {completed, errors, elapsed, rate, thread_cpu_seconds()};
+    done_ = true;
+    finished_.notify_one();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
+  Result result_;
+};
+
+// The template's FieldKey for a heading, or empty text when it maps none.
+std::string key_for(const nlohmann::json& mapping, const std::string& heading) {
+  auto found = mapping.find(heading);
+  return found != mapping.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// As the generate command builds it: one entry per heading, looked up by the heading's text.
+ColumnSpec column_spec(const std::vector<std::string>& headings, const nlohmann::json& mapping) {
+  ColumnSpec spec;
+  for (std::size_t i = 0; i < headings.size(); ++i)
+    spec.push_back({static_cast<int>(i + 1), key_for(mapping, headings[i]),
+                    normalize_text(headings[i]).find("fecha") != std::string::npos});
+  return spec;
+}
+
+nlohmann::json read_template(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  nlohmann::json mapping = nlohmann::json::parse(in, nullptr, false);
+  if (!mapping.is_object()) throw std::runtime_error(path + ": not a JSON object of heading -> FieldKey");
+  return mapping;
+}
+
+// A memory figure of /proc/self/status ("VmRSS:", "VmHWM:") in MB; 0 when it cannot be read.
+double status_mb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
+  return 0;
+}
+
+// The most memory the process has held, in MB.
+double peak_rss_mb() {
+  if (double peak = status_mb("VmHWM:")) return peak;
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+int generate(const std::vector<std::string>& args) {
+  if (args.size() != 4) {
+    std::fprintf(stderr, "usage: torvelan-probe generate LAYOUT FOLDER TEMPLATE OUTPUT_NAME\n");
+    return 2;
+  }
+  const std::string layout = trim(args[0]);
+  try {
+    ColumnSpec spec = column_spec(read_layout_headings(layout), read_template(args[2]));
+    std::vector<std::string> files = find_xml_files(trim(args[1]));
+    std::string output_name = sanitize_filename(trim(args[3]));
+    double floor_cpu_start = thread_cpu_seconds();
+    double parse_floor = floor_rate(files);
+    double floor_cpu = thread_cpu_seconds() - floor_cpu_start;
+
+    // The worker's thread is detached: it owns its inputs and shares the sink, so nothing it touches
+    // goes away while it finishes.
+    // What the inputs alone hold (the path list grows with the receipts); the run should add little.
+    std::printf("%s\n", nlohmann::json{{"rss_mb_before_run", status_mb("VmRSS:")}}.dump().c_str());
+    auto sink = std::make_shared<PrintingSink>();
+    std::size_t total = files.size();
+    bool started = start_background([=, files = std::move(files), spec = std::move(spec)] {
+      _generate_excel_worker(layout, files, spec, output_name, total, *sink);
+    });
+    if (!started) {
+      std::fprintf(stderr, "no thread could be started\n");
+      return 1;
+    }
+    PrintingSink::Result result = sink->wait();
+    double ratio = parse_floor > 0 ? result.rate / parse_floor : 0;
+    if (result.cpu_seconds > 0)
+      std::printf("%s\n", nlohmann::json{{"cpu_ratio", floor_cpu / result.cpu_seconds}}.dump().c_str());
+    std::printf("receipts=%zu errors=%zu seconds=%.3f rate=%.1f floor_rate=%.1f ratio=%.3f peak_rss_mb=%.1f\n", total,
+                result.errors, result.elapsed, result.rate, parse_floor, ratio, peak_rss_mb());
+    return result.completed ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
+const Registration registration("generate", "LAYOUT FOLDER TEMPLATE OUTPUT_NAME", generate);
+
+}  // namespace
+}  // namespace torvelan::probe

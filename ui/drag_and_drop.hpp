@@ -1,0 +1,21 @@
+// Files dropped on a widget, through the tkdnd extension when it loads.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ui/tk/interp.hpp"
+
+namespace torvelan {
+
+// One attempt to load the extension into tk's interpreter; false, silently, on any failure.
+bool load_drag_and_drop(tk::Interp& tk);
+
+// Makes widget a drop target for files; on_drop gets each drop's data text (a Tcl list of names).
+void register_file_drop(tk::Interp& tk, const std::string& widget, std::function<void(const std::string&)> on_drop);
+
+// "%C3%B3" -> "ó": percent escapes are bytes of UTF-8, not characters.
+std::string unquote_uri(std::string_view uri);
+
+}  // namespace torvelan

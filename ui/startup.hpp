@@ -1,0 +1,33 @@
+// Start-up: the root window, the styles, the controller, the update check and the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ui/tk/dialogs.hpp"
+#include "ui/tk/interp.hpp"
+#include "ui/tk/poster.hpp"
+
+namespace torvelan {
+
+// The root window with what reaches it: the Tk calls, the posting queue and the dialogs.
+struct RootWindow {
+  tk::Interp& tk;
+  tk::Poster& poster;
+  tk::Dialogs& dialogs;
+};
+
+struct Root {
+  std::unique_ptr<tk::Interp> tk;
+  bool DND_AVAILABLE = false;  // the drag-and-drop extension loaded into it
+};
+
+// Starts Tk and tries the drag-and-drop extension once. Throws tk::Error when Tk cannot start.
+Root build_root();
+
+// The whole program: builds the window, calls start_update_check with it just before the event
+// loop, and ends the process: status 0 once the window is closed, whatever background threads still
+// run; status 1, with nothing shown, when anything fails before the loop.
+[[noreturn]] void run_program(const std::function<void(const RootWindow&)>& start_update_check);
+
+}  // namespace torvelan
