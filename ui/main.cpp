@@ -4,6 +4,6 @@
 
 int main() {
   torvelan::run_program([](const torvelan::RootWindow& root) {
-    torvelan::update::check_in_background({root.tk, root.poster, root.dialogs});
+    torvelan::update::check_in_background(root);
   });
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/root_window.hpp"
+#include "ui/tk/root_window.hpp"
 #include "update/settings.hpp"
 
 namespace torvelan::update {

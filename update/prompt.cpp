@@ -10,13 +10,12 @@
 namespace torvelan::update {
 namespace {
 
-std::string child_path(const std::string& parent, const std::string& name) {
-  return (parent == "." ? "" : parent) + "." + name;
-}
+// The owner of every box of the update client.
+constexpr const char* kRoot = ".";
 
-ProgressWindow build_progress_window(tk::Interp& tk, const std::string& root, const std::string& version) {
+ProgressWindow build_progress_window(tk::Interp& tk, const std::string& version) {
   ProgressWindow win;
-  win.path = child_path(root, "update_progress");
+  win.path = ".update_progress";  // a toplevel of the root window
   win.bar = win.path + ".bar";
   win.pct_label = win.path + ".pct";
   tk.call({"toplevel", win.path});
@@ -73,8 +72,8 @@ std::string offer_text(const UpdateInfo& update_info) {
 }
 
 void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info, const UpdateSettings& settings) {
-  if (!root.dialogs.ask_yes_no("Actualización disponible", offer_text(update_info), root.path)) return;
-  ProgressWindow win = build_progress_window(root.tk, root.path, update_info.version);
+  if (!root.dialogs.ask_yes_no("Actualización disponible", offer_text(update_info), kRoot)) return;
+  ProgressWindow win = build_progress_window(root.tk, update_info.version);
   bool started = start_background(
       [root, update_info, win, settings] { do_download(root, update_info, win, settings); });
   if (!started) _download_failed(root, win, "No se pudo iniciar la descarga");
@@ -96,9 +95,9 @@ void _launch_installer(const RootWindow& root, const std::string& installer_path
   root.dialogs.info("Actualización lista",
                     "La descarga terminó. Se abrirá el instalador.\n"
                     "Torvelan se cerrará para que la actualización se aplique.",
-                    root.path);
+                    kRoot);
   if (!shell::open_with_default_action(installer_path, settings.opener)) return;
-  root.tk.call({"destroy", root.path});
+  root.tk.call({"destroy", kRoot});
   // As when the main window is closed: whatever still runs in the background is abandoned.
   std::quick_exit(0);
 }
@@ -107,7 +106,7 @@ void _download_failed(const RootWindow& root, const ProgressWindow& progress_win
   close_window(root.tk, progress_win);
   root.dialogs.warning("Error de actualización",
                        "No se pudo descargar la actualización:\n" + error + "\n\nPuedes seguir usando la versión actual.",
-                       root.path);
+                       kRoot);
 }
 
 }  // namespace torvelan::update

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "update/check.hpp"
-#include "update/root_window.hpp"
+#include "ui/tk/root_window.hpp"
 
 namespace torvelan::update {
 
