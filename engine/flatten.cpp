@@ -29,7 +29,8 @@ class Flattener {
   // One outsized receipt must not pin its memory to the thread for good.
   static constexpr std::size_t KEPT_SCRATCH_BYTES = 1 << 20;
 
-  explicit Flattener(Scratch& scratch) : parser_(expat_feed::create_parser()), scratch_(scratch) {
+  Flattener(Scratch& scratch, const KeyFilter* only)
+      : parser_(expat_feed::create_parser()), scratch_(scratch), only_(only) {
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, on_start, on_end);
     XML_SetCharacterDataHandler(parser_, on_text);
@@ -68,13 +69,15 @@ class Flattener {
   void store_open_element() {
     if (open_ == nullptr) return;
     std::string_view text = trim_view(scratch_.text);
-    if (!text.empty()) record_.append_or_set(open_->text_key(), text);
+    if (!text.empty() && wanted(open_->text_key())) record_.append_or_set(open_->text_key(), text);
     std::string_view values = scratch_.values;
     for (const auto& attribute : scratch_.waiting) {
-      record_.append_or_set(*attribute.key, values.substr(attribute.offset, attribute.length));
+      if (wanted(*attribute.key)) record_.append_or_set(*attribute.key, values.substr(attribute.offset, attribute.length));
     }
     open_ = nullptr;
   }
+
+  bool wanted(const std::string& key) const { return only_ == nullptr || only_->wants(key); }
 
   // Handlers run inside the C parser: nothing may be thrown through it.
   void stop_with(std::string description) {
@@ -124,6 +127,7 @@ class Flattener {
   FieldRecord record_;
   ns_cache::ElementKeys* open_ = nullptr;
   Scratch& scratch_;
+  const KeyFilter* only_;
   std::string fault_;
 };
 
@@ -131,13 +135,26 @@ thread_local Flattener::Scratch scratch;
 
 }  // namespace
 
+KeyFilter::KeyFilter(const std::vector<FieldKey>& keys) : keys_(keys.begin(), keys.end()) {}
+
+bool KeyFilter::wants(const std::string& key) const {
+  auto found = decided_.find(&key);
+  if (found == decided_.end()) found = decided_.emplace(&key, keys_.contains(key)).first;
+  return found->second;
+}
+
 FieldRecord flatten_xml(const std::string& xml_path) {
-  Flattener flattener(scratch);
+  Flattener flattener(scratch, nullptr);
+  return flattener.finish(expat_feed::parse_file(flattener.parser(), xml_path));
+}
+
+FieldRecord flatten_xml(const std::string& xml_path, const KeyFilter& only) {
+  Flattener flattener(scratch, &only);
   return flattener.finish(expat_feed::parse_file(flattener.parser(), xml_path));
 }
 
 FieldRecord flatten_xml_bytes(std::string_view bytes) {
-  Flattener flattener(scratch);
+  Flattener flattener(scratch, nullptr);
   return flattener.finish(expat_feed::parse_bytes(flattener.parser(), bytes));
 }
 

@@ -65,11 +65,14 @@ Outcome generate(const std::string& layout, const std::vector<std::string>& xml_
   for (auto [column, width] : header.widths) writer.set_column_width(column, width);
   writer.append_styled_row(header.cells, header.date1904);
 
+  std::vector<FieldKey> mapped;
+  for (const auto& entry : col_spec) mapped.push_back(entry.field_key);
+  const KeyFilter only(mapped);
   std::vector<std::string> row(col_spec.size());
   for (std::size_t i = 1; i <= xml_files.size(); ++i) {
     std::optional<FieldRecord> record;
     try {
-      record = flatten_xml(xml_files[i - 1]);
+      record = flatten_xml(xml_files[i - 1], only);
     } catch (...) {
       ++outcome.errors;  // an unreadable receipt gets no row; the count reaches the user at the end
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -69,12 +70,28 @@ class ReceiptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The FieldKeys a caller needs. A flattening given a filter stores only those keys, each with the
+// text and at the place it has in the whole record: the generation needs a few dozen of a receipt's
+// keys and skips building the rest. Used by one thread at a time.
+class KeyFilter {
+ public:
+  explicit KeyFilter(const std::vector<FieldKey>& keys);
+  bool wants(const std::string& key) const;
+
+ private:
+  std::unordered_set<std::string> keys_;
+  // The flattener hands out the same cached key objects again and again, so a decision is kept
+  // by the key's address and the text is hashed once.
+  mutable std::unordered_map<const std::string*, bool> decided_;
+};
+
 // Every entry named "*.xml" (any letter case) under folder, files and folders alike, in walk order.
 // Never fails: an unreadable or missing folder contributes nothing.
 std::vector<std::string> find_xml_files(const std::string& folder);
 
 // Parses the file whole; throws ReceiptError on any fault.
 FieldRecord flatten_xml(const std::string& xml_path);
+FieldRecord flatten_xml(const std::string& xml_path, const KeyFilter& only);
 
 // The same over bytes already in memory (the fuzz target and tests use it).
 FieldRecord flatten_xml_bytes(std::string_view bytes);

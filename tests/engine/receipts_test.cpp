@@ -268,6 +268,29 @@ TEST(RealReceipts, ShowWhatTheyHold) {
               ::testing::StartsWith("ns:Comprobante@"));
 }
 
+// A filtered flattening is the whole record with every other key left out: same texts, same order.
+TEST(RealReceipts, AFilterKeepsOnlyTheWantedKeysAsTheWholeRecordHasThem) {
+  for (const auto& entry : std::filesystem::directory_iterator(test::shared_dir() + "/fixtures/real-receipts")) {
+    if (entry.path().extension() == ".md") continue;
+    std::vector<FieldRecord::Entry> whole;
+    try {
+      whole = flatten_xml(entry.path().string()).entries();
+    } catch (const ReceiptError&) {
+      EXPECT_THROW(flatten_xml(entry.path().string(), KeyFilter({"x"})), ReceiptError);
+      continue;
+    }
+    std::vector<FieldKey> wanted{"no:Such@Key"};
+    Entries expected;
+    for (std::size_t i = 0; i < whole.size(); i += 3) {  // every third key, whatever it holds
+      wanted.push_back(whole[i].first);
+      expected.push_back(whole[i]);
+    }
+    const KeyFilter only(wanted);
+    EXPECT_EQ(flatten_xml(entry.path().string(), only).entries(), expected) << entry.path();
+    EXPECT_EQ(flatten_xml(entry.path().string(), only).entries(), expected) << "again: " << entry.path();
+  }
+}
+
 TEST(RealReceipts, MalformedOnesFail) {
   const struct {
     std::string file, says;
