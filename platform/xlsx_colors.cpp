@@ -112,20 +112,20 @@ std::uint32_t apply_tint(std::uint32_t rgb, double tint) {
 
 }  // namespace
 
-ColorSpec color_spec_from(const XmlAttributes& attributes) {
-  ColorSpec spec;
+StoredColor stored_color_from(const XmlAttributes& attributes) {
+  StoredColor stored;
   if (auto rgb = attributes.get("rgb")) {
-    spec = {ColorSpec::Kind::Rgb, parse_rgb(*rgb)};
+    stored = {StoredColor::Kind::Rgb, parse_rgb(*rgb)};
   } else if (auto theme = attributes.get("theme")) {
-    spec = {ColorSpec::Kind::Theme, number_from<std::uint32_t>(theme).value_or(0)};
+    stored = {StoredColor::Kind::Theme, number_from<std::uint32_t>(theme).value_or(0)};
   } else if (auto indexed = attributes.get("indexed")) {
-    spec = {ColorSpec::Kind::Indexed, number_from<std::uint32_t>(indexed).value_or(0)};
+    stored = {StoredColor::Kind::Indexed, number_from<std::uint32_t>(indexed).value_or(0)};
   }
   if (auto tint = attributes.get("tint")) {
     std::string text(*tint);
-    spec.tint = std::strtod(text.c_str(), nullptr);
+    stored.tint = std::strtod(text.c_str(), nullptr);
   }
-  return spec;
+  return stored;
 }
 
 ThemeColors read_theme_colors(const Package& package, const Relationship* theme) {
@@ -148,23 +148,23 @@ const std::vector<std::uint32_t>& default_palette() {
   return palette;
 }
 
-Color resolve(const ColorSpec& spec, const std::vector<std::uint32_t>& palette, const ThemeColors& theme) {
+Color resolve(const StoredColor& stored, const std::vector<std::uint32_t>& palette, const ThemeColors& theme) {
   const std::vector<std::uint32_t>* table = nullptr;
-  switch (spec.kind) {
-    case ColorSpec::Kind::Automatic:
+  switch (stored.kind) {
+    case StoredColor::Kind::Automatic:
       return Color{};
-    case ColorSpec::Kind::Rgb:
-      return Color{true, apply_tint(spec.value, spec.tint)};
-    case ColorSpec::Kind::Indexed:
+    case StoredColor::Kind::Rgb:
+      return Color{true, apply_tint(stored.value, stored.tint)};
+    case StoredColor::Kind::Indexed:
       table = &palette;
       break;
-    case ColorSpec::Kind::Theme:
+    case StoredColor::Kind::Theme:
       table = &theme;
       break;
   }
   // Past the table lie the system's foreground and background (64, 65): automatic colours.
-  if (spec.value >= table->size()) return Color{};
-  return Color{true, apply_tint((*table)[spec.value], spec.tint)};
+  if (stored.value >= table->size()) return Color{};
+  return Color{true, apply_tint((*table)[stored.value], stored.tint)};
 }
 
 }  // namespace torvelan::xlsx

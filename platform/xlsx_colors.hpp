@@ -10,7 +10,7 @@
 
 namespace torvelan::xlsx {
 
-struct ColorSpec {
+struct StoredColor {
   enum class Kind { Automatic, Rgb, Indexed, Theme };
   Kind kind = Kind::Automatic;
   std::uint32_t value = 0;  // RGB, palette index or theme slot
@@ -18,7 +18,7 @@ struct ColorSpec {
 };
 
 // A colour element's attributes (rgb, indexed, theme, tint, auto).
-ColorSpec color_spec_from(const XmlAttributes& attributes);
+StoredColor stored_color_from(const XmlAttributes& attributes);
 
 // The twelve colours of a theme in the order that theme="n" counts them (light 1, dark 1, light 2,
 // dark 2, accents 1-6, hyperlink, followed hyperlink).
@@ -30,6 +30,6 @@ ThemeColors read_theme_colors(const Package& package, const Relationship* theme)
 // The legacy 64-colour palette, which a styles part may replace with its own.
 const std::vector<std::uint32_t>& default_palette();
 
-Color resolve(const ColorSpec& spec, const std::vector<std::uint32_t>& palette, const ThemeColors& theme);
+Color resolve(const StoredColor& stored, const std::vector<std::uint32_t>& palette, const ThemeColors& theme);
 
 }  // namespace torvelan::xlsx

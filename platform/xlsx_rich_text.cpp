@@ -28,6 +28,27 @@ bool is_hex(std::string_view text) {
   return true;
 }
 
+// Decodes _xHHHH_ (a character by its hexadecimal code, as the format escapes control characters).
+std::string decode_escapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view rest = text.substr(i);
+    if (rest.size() >= 7 && rest.starts_with("_x") && rest[6] == '_' && is_hex(rest.substr(2, 4))) {
+      std::uint32_t code = 0;
+      std::from_chars(rest.data() + 2, rest.data() + 6, code, 16);
+      // A lone surrogate half is no character; it stays as written.
+      if (code < 0xD800 || code > 0xDFFF) {
+        append_utf8(out, code);
+        i += 6;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 void StringItemText::start(std::string_view name) {
@@ -54,26 +75,6 @@ std::string StringItemText::take() {
   phonetic_depth_ = 0;
   in_text_ = false;
   return decoded;
-}
-
-std::string decode_escapes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view rest = text.substr(i);
-    if (rest.size() >= 7 && rest.starts_with("_x") && rest[6] == '_' && is_hex(rest.substr(2, 4))) {
-      std::uint32_t code = 0;
-      std::from_chars(rest.data() + 2, rest.data() + 6, code, 16);
-      // A lone surrogate half is no character; it stays as written.
-      if (code < 0xD800 || code > 0xDFFF) {
-        append_utf8(out, code);
-        i += 6;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
 }
 
 }  // namespace torvelan::xlsx

@@ -25,7 +25,4 @@ class StringItemText {
   bool in_text_ = false;
 };
 
-// Decodes _xHHHH_ (a character by its hexadecimal code, as the format escapes control characters).
-std::string decode_escapes(std::string_view text);
-
 }  // namespace torvelan::xlsx

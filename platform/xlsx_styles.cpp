@@ -22,12 +22,12 @@ bool on_unless_off(const XmlAttributes& attributes) {
 
 struct RawFont {
   Font font;
-  ColorSpec color;
+  StoredColor color;
 };
 
 struct RawFill {
   Fill fill;
-  ColorSpec fg, bg;
+  StoredColor fg, bg;
 };
 
 class StylesReader : public XmlHandler {
@@ -46,7 +46,7 @@ class StylesReader : public XmlHandler {
     } else if (section_ == "cellXfs") {
       start_cell_format(name, attributes);
     } else if (section_ == "colors" && name == "rgbColor") {
-      append_bounded(palette, color_spec_from(attributes).value, kMaxListEntries, "palette colours");
+      append_bounded(palette, stored_color_from(attributes).value, kMaxListEntries, "palette colours");
     }
   }
   void end(std::string_view /*name*/) override {
@@ -79,7 +79,7 @@ class StylesReader : public XmlHandler {
       font.vert_align = position == "baseline" ? "" : std::string(position);
     } else if (name == "sz") font.size = number_or(attributes.get("val"), font.size);
     else if (name == "name") font.name = attributes.get("val").value_or(font.name);
-    else if (name == "color") raw.color = color_spec_from(attributes);
+    else if (name == "color") raw.color = stored_color_from(attributes);
   }
 
   void start_fill(std::string_view name, const XmlAttributes& attributes) {
@@ -91,8 +91,8 @@ class StylesReader : public XmlHandler {
     RawFill& raw = fills.back();
     // A gradient has no pattern; it stays "none".
     if (name == "patternFill") raw.fill.pattern = attributes.get("patternType").value_or("none");
-    else if (name == "fgColor") raw.fg = color_spec_from(attributes);
-    else if (name == "bgColor") raw.bg = color_spec_from(attributes);
+    else if (name == "fgColor") raw.fg = stored_color_from(attributes);
+    else if (name == "bgColor") raw.bg = stored_color_from(attributes);
   }
 
   void start_cell_format(std::string_view name, const XmlAttributes& attributes) {

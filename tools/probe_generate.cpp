@@ -135,10 +135,10 @@ int generate(const std::vector<std::string>& args) {
     double parse_floor = floor_rate(files);
     double floor_cpu = thread_cpu_seconds() - floor_cpu_start;
 
-    // The worker's thread is detached: it owns its inputs and shares the sink, so nothing it touches
-    // goes away while it finishes.
     // What the inputs alone hold (the path list grows with the receipts); the run should add little.
     std::printf("%s\n", nlohmann::json{{"rss_mb_before_run", status_mb("VmRSS:")}}.dump().c_str());
+    // The worker's thread is detached: it owns its inputs and shares the sink, so nothing it touches
+    // goes away while it finishes.
     auto sink = std::make_shared<PrintingSink>();
     std::size_t total = files.size();
     bool started = start_background([=, files = std::move(files), spec = std::move(spec)] {
@@ -150,7 +150,7 @@ int generate(const std::vector<std::string>& args) {
     }
     PrintingSink::Result result = sink->wait();
     double ratio = parse_floor > 0 ? result.rate / parse_floor : 0;
-    if (result.cpu_seconds > 0)
+    if (result.completed && result.cpu_seconds > 0)
       std::printf("%s\n", nlohmann::json{{"cpu_ratio", floor_cpu / result.cpu_seconds}}.dump().c_str());
     std::printf("receipts=%zu errors=%zu seconds=%.3f rate=%.1f floor_rate=%.1f ratio=%.3f peak_rss_mb=%.1f\n", total,
                 result.errors, result.elapsed, result.rate, parse_floor, ratio, peak_rss_mb());

@@ -7,15 +7,9 @@
 #include "ui/tk/dialogs.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/tk/poster.hpp"
+#include "ui/tk/root_window.hpp"
 
 namespace torvelan {
-
-// The root window with what reaches it: the Tk calls, the posting queue and the dialogs.
-struct RootWindow {
-  tk::Interp& tk;
-  tk::Poster& poster;
-  tk::Dialogs& dialogs;
-};
 
 struct Root {
   std::unique_ptr<tk::Interp> tk;

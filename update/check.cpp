@@ -1,7 +1,10 @@
 #include "update/check.hpp"
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
+#include "platform/background.hpp"
+#include "update/prompt.hpp"
 #include "update/utf8.hpp"
 #include "update/version.hpp"
 #include "update/version_compare.hpp"
@@ -43,6 +46,18 @@ std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings) {
     return std::nullopt;  // the check shows nothing, whatever went wrong
   }
   return read_version_reply(body, PROGRAM_VERSION);
+}
+
+void check_in_background(const RootWindow& root, const UpdateSettings& settings) {
+  auto worker = [root, settings] {
+    std::optional<UpdateInfo> update_info = check_for_update(settings);
+    if (!update_info || update_info->download_url.empty()) return;
+    root.poster.post(500, [root, update_info = *update_info, settings] {
+      prompt_and_install(root, update_info, settings);
+    });
+  };
+  // Start-up fails when the check cannot even start.
+  if (!start_background(worker)) throw std::runtime_error("cannot start the update check");
 }
 
 }  // namespace torvelan::update

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/tk/root_window.hpp"
 #include "update/settings.hpp"
 
 namespace torvelan::update {
@@ -26,5 +27,11 @@ std::optional<UpdateInfo> read_version_reply(std::string_view body, std::string_
 
 // Asks the service at settings.version_endpoint. Blocks; every failure is nullopt.
 std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings = startup_settings());
+
+// Starts the update check thread and returns at once. Its body, worker, asks the service and, when a
+// newer version comes with a download address, posts prompt_and_install to root's interface thread
+// with a delay of 500 ms. Called once per run, with the main window built and before its event loop.
+// Throws std::runtime_error when no thread can be started.
+void check_in_background(const RootWindow& root, const UpdateSettings& settings = startup_settings());
 
 }  // namespace torvelan::update

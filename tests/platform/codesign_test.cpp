@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codesign.hpp"
-#include "signing_lab.hpp"
+#include "support/signing_lab.hpp"
 
 namespace torvelan {
 namespace {

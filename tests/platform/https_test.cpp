@@ -5,14 +5,14 @@
 #include <random>
 
 #include "support/local_server.hpp"
-#include "support/test_pki.hpp"
+#include "support/signing_lab.hpp"
 
 namespace torvelan::https {
 namespace {
 
 using test::LocalServer;
 using test::Route;
-using test::TestPki;
+using test::SigningLab;
 
 struct Outcome {
   std::vector<ResponseHead> heads;
@@ -21,12 +21,16 @@ struct Outcome {
   std::string error;  // empty when get returned
 };
 
+test::Tls loopback_tls() {
+  return {SigningLab::instance().certificate("tls-loopback"), SigningLab::instance().key("tls-loopback")};
+}
+
 HttpsOptions test_options() {
   HttpsOptions options;
   options.user_agent = "Torvelan/test";
   options.connect_timeout_s = 10;
   options.idle_timeout_s = 10;
-  options.ca_file = TestPki::shared().root.certificate;
+  options.ca_file = SigningLab::instance().trusted_roots();
   return options;
 }
 
@@ -68,7 +72,7 @@ TEST(Https, StreamsTheBodyInBoundedPiecesAndReadsTheFinalHeadAfterRedirects) {
                       {"/final", Route{.headers = {{"Content-Type", "application/octet-stream"},
                                                    {"Content-Length", std::to_string(body.size())}},
                                        .body = body}}},
-                     LocalServer::Mode::Https, {TestPki::shared().server.certificate, TestPki::shared().server.key});
+                     LocalServer::Mode::Https, loopback_tls());
   Outcome out = fetch(server.url("/start"));
   ASSERT_EQ(out.error, "");
   ASSERT_EQ(out.heads.size(), 1u);
@@ -128,11 +132,11 @@ TEST(Https, AddressesThatCannotBeRequestedFailBeforeAnyConnection) {
 
 TEST(Https, CertificateMustChainToTheTrustedRoots) {
   LocalServer server({{"/x", Route{.body = "x"}}}, LocalServer::Mode::Https,
-                     {TestPki::shared().server.certificate, TestPki::shared().server.key});
+                     loopback_tls());
   HttpsOptions system_trust = test_options();
   system_trust.ca_file.clear();
   HttpsOptions wrong_root = test_options();
-  wrong_root.ca_file = TestPki::shared().untrusted_root.certificate;
+  wrong_root.ca_file = SigningLab::instance().certificate("stranger-root");
   EXPECT_EQ(fetch(server.url("/x")).body, "x");
   EXPECT_NE(fetch(server.url("/x"), system_trust).error, "");
   EXPECT_NE(fetch(server.url("/x"), wrong_root).error, "");
@@ -144,7 +148,7 @@ TEST(Https, CertificateMustChainToTheTrustedRoots) {
 TEST(Https, HttpsOnlyRefusesPlainAddressesAndRedirectsToThemWithoutAskingTheServer) {
   LocalServer plain({{"/installer", Route{.body = "MZ"}}});
   LocalServer secure({{"/go", Route{.status = 302, .reason = "Found", .headers = {{"Location", plain.url("/installer")}}}}},
-                     LocalServer::Mode::Https, {TestPki::shared().server.certificate, TestPki::shared().server.key});
+                     LocalServer::Mode::Https, loopback_tls());
   HttpsOptions https_only = test_options();
   https_only.https_only = true;
   EXPECT_NE(fetch(secure.url("/go"), https_only).error, "");

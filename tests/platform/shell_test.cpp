@@ -12,7 +12,7 @@ namespace {
 TEST(Shell, HandsThePathToTheOpenerAsOneArgumentWithoutAShell) {
   test::TempDir folder;
   std::string record = folder.file("argv");
-  std::string opener = test::recording_opener(folder, record);
+  std::string opener = test::recording_opener(folder.path(), record);
   std::string path = folder.file("Zeravudi Vedud; $(touch hacked) `id` 'x'.exe");
   ASSERT_TRUE(open_with_default_action(path, opener));
   EXPECT_EQ(test::wait_for_record(record), path + "\n");

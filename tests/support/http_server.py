@@ -10,10 +10,12 @@ The chosen port is printed on the first line of standard output.
 """
 import http.server
 import json
+import os
 import socket
 import ssl
 import sys
 import threading
+import time
 
 
 def serve_silently(listener):
@@ -53,7 +55,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.close_connection = True
 
 
+def end_with_parent():
+    """A test process that ends without its destructors (an accepted update) leaves no server behind."""
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
 def main():
+    threading.Thread(target=end_with_parent, daemon=True).start()
     routes_path, log_path = sys.argv[1], sys.argv[2]
     options = sys.argv[3:]
     with open(routes_path, encoding="utf-8") as source:

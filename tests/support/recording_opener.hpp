@@ -13,8 +13,8 @@
 namespace torvelan::test {
 
 // Makes the script in folder and returns its path; the record appears whole, once written.
-inline std::string recording_opener(const TempDir& folder, const std::string& record) {
-  std::string opener = folder.file("opener");
+inline std::string recording_opener(const std::string& folder, const std::string& record) {
+  std::string opener = folder + "/opener";
   write_file(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\nmv '" +
                          record + ".part' '" + record + "'\n");
   ::chmod(opener.c_str(), 0700);

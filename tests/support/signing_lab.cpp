@@ -1,4 +1,4 @@
-#include "signing_lab.hpp"
+#include "support/signing_lab.hpp"
 
 #include <stdexcept>
 #include <vector>
@@ -30,6 +30,7 @@ const CertificatePlan kCertificates[] = {
     {"other", "Otra Editorial, S.A.", "root", "code_signer", KeyKind::ec},
     {"stranger", kPublisher, "stranger-root", "code_signer", KeyKind::ec},
     {"server", kPublisher, "root", "server", KeyKind::ec},
+    {"tls-loopback", "127.0.0.1", "root", "tls_loopback", KeyKind::ec},
     {"no-usage", kPublisher, "root", "no_usage", KeyKind::ec},
     {"expired", kPublisher, "root", "code_signer", KeyKind::ec, "20200101000000Z", "20210101000000Z"},
     {"via-intermediate", kPublisher, "intermediate", "code_signer", KeyKind::ec},
@@ -46,6 +47,8 @@ std::string configuration(const std::string& dir) {
          "extendedKeyUsage = codeSigning\n"
          "[server]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n"
          "extendedKeyUsage = serverAuth\n"
+         "[tls_loopback]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n"
+         "extendedKeyUsage = serverAuth\nsubjectAltName = IP:127.0.0.1\n"
          "[no_usage]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n";
 }
 
@@ -108,6 +111,16 @@ SigningLab::SigningLab() {
 std::string SigningLab::trusted_roots() {
   make("root");
   return dir_.file("root.pem");
+}
+
+std::string SigningLab::certificate(const std::string& name) {
+  make(name);
+  return dir_.file(name + ".pem");
+}
+
+std::string SigningLab::key(const std::string& name) {
+  make(name);
+  return dir_.file(name + ".key");
 }
 
 void SigningLab::make(const std::string& name) {

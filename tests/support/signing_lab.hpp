@@ -27,12 +27,16 @@ struct CertificatePlan;
 
 // The certificates, each made on first use and kept for the test program's run. Signers (each with kPublisher as common name
 // unless said otherwise): "publisher", "publisher-rsa", "other" (another publisher), "stranger"
-// (from a root that is not trusted), "server" (for TLS servers, not code), "no-usage" (no extended
+// (from a root that is not trusted), "server" (for TLS servers, not code), "tls-loopback" (a TLS
+// server at 127.0.0.1), "no-usage" (no extended
 // key usage at all), "expired", "via-intermediate" (issued by an intermediate it carries along).
 class SigningLab {
  public:
   static SigningLab& instance();
   std::string trusted_roots();
+  // The PEM certificate and key of a signer or root ("stranger-root" is the untrusted root).
+  std::string certificate(const std::string& name);
+  std::string key(const std::string& name);
   // Signs the file at unsigned_path with signer's key and the digest hash ("sha256", "sha1", ...).
   std::string sign(const std::string& unsigned_path, const std::string& signer, const std::string& hash);
 

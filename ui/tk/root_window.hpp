@@ -1,0 +1,18 @@
+// The root window with what reaches it: the Tk calls, the posting queue and the dialogs. Start-up
+// hands it to the update client, whose boxes it owns.
+#pragma once
+
+#include "ui/tk/dialogs.hpp"
+#include "ui/tk/interp.hpp"
+#include "ui/tk/poster.hpp"
+
+namespace torvelan {
+
+// Every member outlives the program's background threads (start-up keeps them to the end).
+struct RootWindow {
+  tk::Interp& tk;
+  tk::Poster& poster;
+  tk::Dialogs& dialogs;
+};
+
+}  // namespace torvelan

@@ -1,0 +1,118 @@
+#include "update/download.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/files.hpp"
+#include "update/decimal.hpp"
+
+namespace torvelan::update {
+namespace {
+
+constexpr const char* kNotAnInstaller = "El archivo descargado no es un ejecutable válido";
+
+[[noreturn]] void throw_errno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+// The file the body is written to; closed when the transfer ends, however it ends.
+class InstallerFile {
+ public:
+  explicit InstallerFile(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw_errno(path);
+  }
+  ~InstallerFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  InstallerFile(const InstallerFile&) = delete;
+  InstallerFile& operator=(const InstallerFile&) = delete;
+
+  void write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw_errno(path_);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  void close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw_errno(path_);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+void refuse_content_type(const std::optional<std::string>& content_type) {
+  const std::string& value = content_type ? *content_type : std::string();
+  if (value.find("text/") != std::string::npos || value.find("application/json") != std::string::npos) {
+    throw DownloadError("El servidor no devolvió un archivo válido");
+  }
+}
+
+long long expected_size(const std::optional<std::string>& content_length) {
+  if (!content_length) return 0;
+  auto number = parse_decimal_integer(*content_length);
+  if (!number) throw DownloadError("Content-Length no es un número entero: \"" + *content_length + "\"");
+  long long size = 0;
+  auto [end, error] = std::from_chars(number->digits.data(), number->digits.data() + number->digits.size(), size);
+  if (error != std::errc()) throw DownloadError("Content-Length fuera de rango: \"" + *content_length + "\"");
+  return number->negative ? -size : size;
+}
+
+void delete_rejected(const std::string& path, const std::string& reason) {
+  if (std::remove(path.c_str()) != 0) throw_errno(path);
+  throw DownloadError(reason);
+}
+
+bool starts_with_mz(const std::string& path) {
+  char start[2] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw_errno(path);
+  std::size_t read = std::fread(start, 1, 2, file);
+  std::fclose(file);
+  return read == 2 && start[0] == 'M' && start[1] == 'Z';
+}
+
+}  // namespace
+
+std::string _download_installer(const std::string& url, const ProgressReport& progress_callback,
+                                const UpdateSettings& settings) {
+  if (https::scheme_of(url) != "https") throw DownloadError("La dirección de descarga no es https");
+
+  std::string path;
+  std::optional<InstallerFile> file;
+  long long total = 0, downloaded = 0;
+  auto on_head = [&](const https::ResponseHead& head) {
+    refuse_content_type(head.content_type);
+    total = expected_size(head.content_length);
+    std::string folder = files::make_private_folder(settings.temp_folder, INSTALLER_FOLDER_PREFIX);
+    path = files::join(folder, INSTALLER_FILE_NAME);
+    file.emplace(path);
+  };
+  auto on_piece = [&](std::string_view piece) {
+    file->write(piece);
+    downloaded += static_cast<long long>(piece.size());
+    if (progress_callback && total > 0) progress_callback(downloaded, total);
+  };
+  https::get(url, settings.installer_request, on_head, on_piece);
+  file->close();
+
+  if (downloaded < MIN_EXE_SIZE) {
+    delete_rejected(path, "Archivo descargado demasiado pequeño (" + std::to_string(downloaded) + " bytes)");
+  }
+  if (!starts_with_mz(path)) delete_rejected(path, kNotAnInstaller);
+  if (!codesign::verify(path, settings.installer_trust)) delete_rejected(path, kNotAnInstaller);
+  return path;
+}
+
+}  // namespace torvelan::update
