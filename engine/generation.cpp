@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/receipts.hpp"
+#include "engine/row_pipe.hpp"
 #include "engine/text.hpp"
 #include "platform/files.hpp"
 #include "platform/xlsx_reader.hpp"
@@ -68,7 +69,7 @@ Outcome generate(const std::string& layout, const std::vector<std::string>& xml_
   std::vector<FieldKey> mapped;
   for (const auto& entry : col_spec) mapped.push_back(entry.field_key);
   const KeyFilter only(mapped);
-  std::vector<std::string> row(col_spec.size());
+  RowPipe rows(writer);
   for (std::size_t i = 1; i <= xml_files.size(); ++i) {
     std::optional<FieldRecord> record;
     try {
@@ -77,12 +78,14 @@ Outcome generate(const std::string& layout, const std::vector<std::string>& xml_
       ++outcome.errors;  // an unreadable receipt gets no row; the count reaches the user at the end
     }
     if (record) {
+      std::vector<std::string> row(col_spec.size());
       fill_row(*record, col_spec, row);
-      writer.append_text_row(row);
+      rows.push(std::move(row));
     }
     if (i % PROGRESS_EVERY == 0) sink.progress(i, total, t0);
   }
 
+  rows.finish();
   sink.saving(total, t0);
   writer.save();
   outcome.elapsed = monotonic_seconds() - t0;
