@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/column_spec.hpp"
+#include "engine/output_columns.hpp"
 #include "engine/generation.hpp"
 #include "engine/report_texts.hpp"
 #include "engine/text.hpp"

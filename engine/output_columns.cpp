@@ -1,4 +1,4 @@
-#include "engine/column_spec.hpp"
+#include "engine/output_columns.hpp"
 
 #include <unordered_map>
 

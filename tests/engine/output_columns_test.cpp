@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/column_spec.hpp"
+#include "engine/output_columns.hpp"
 
 namespace torvelan {
 namespace {
