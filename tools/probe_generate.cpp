@@ -14,7 +14,9 @@
 
 #include "engine/generation.hpp"
 #include "engine/layout.hpp"
+#include "engine/output_columns.hpp"
 #include "engine/receipts.hpp"
+#include "engine/templates.hpp"
 #include "engine/text.hpp"
 #include "platform/background.hpp"
 #include "tools/probe.hpp"
@@ -83,26 +85,11 @@ class PrintingSink : public ReportSink {
   Result result_;
 };
 
-// The template's FieldKey for a heading, or empty text when it maps none.
-std::string key_for(const nlohmann::json& mapping, const std::string& heading) {
-  auto found = mapping.find(heading);
-  return found != mapping.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-// As the generate command builds it: one entry per heading, looked up by the heading's text.
-ColumnSpec column_spec(const std::vector<std::string>& headings, const nlohmann::json& mapping) {
-  ColumnSpec spec;
-  for (std::size_t i = 0; i < headings.size(); ++i)
-    spec.push_back({static_cast<int>(i + 1), key_for(mapping, headings[i]),
-                    normalize_text(headings[i]).find("fecha") != std::string::npos});
-  return spec;
-}
-
-nlohmann::json read_template(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  nlohmann::json mapping = nlohmann::json::parse(in, nullptr, false);
-  if (!mapping.is_object()) throw std::runtime_error(path + ": not a JSON object of heading -> FieldKey");
-  return mapping;
+// The template as the load command reads it, so the run maps what the window would.
+ColumnMapping template_mapping(const std::string& path) {
+  auto members = read_template(path);
+  if (!members) throw std::runtime_error(path + ": not a JSON object of heading -> FieldKey");
+  return *members;
 }
 
 // A memory figure of /proc/self/status ("VmRSS:", "VmHWM:") in MB; 0 when it cannot be read.
@@ -128,7 +115,7 @@ int generate(const std::vector<std::string>& args) {
   }
   const std::string layout = trim(args[0]);
   try {
-    ColumnSpec spec = column_spec(read_layout_headings(layout), read_template(args[2]));
+    ColumnSpec spec = build_column_spec(read_layout_headings(layout), template_mapping(args[2]));
     std::vector<std::string> files = find_xml_files(trim(args[1]));
     std::string output_name = sanitize_filename(trim(args[3]));
     double floor_cpu_start = thread_cpu_seconds();
