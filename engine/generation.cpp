@@ -37,15 +37,16 @@ HeaderCopy copy_header(const std::string& layout, std::size_t columns) {
 }
 
 // One receipt's row: the text of each column, empty where no cell is written.
-void fill_row(const FieldRecord& record, const ColumnSpec& col_spec, std::vector<std::string>& row) {
+std::vector<std::string> row_of(const FieldRecord& record, const ColumnSpec& col_spec) {
+  std::vector<std::string> row(col_spec.size());
   for (std::size_t k = 0; k < col_spec.size(); ++k) {
     const ColumnSpecEntry& entry = col_spec[k];
-    row[k].clear();
     if (entry.field_key.empty()) continue;
     const std::string* value = record.find(entry.field_key);
     if (!value || value->empty()) continue;
     row[k] = entry.is_date ? format_date_ddmmyyyy(*value) : *value;
   }
+  return row;
 }
 
 struct Outcome {
@@ -77,11 +78,7 @@ Outcome generate(const std::string& layout, const std::vector<std::string>& xml_
     } catch (...) {
       ++outcome.errors;  // an unreadable receipt gets no row; the count reaches the user at the end
     }
-    if (record) {
-      std::vector<std::string> row(col_spec.size());
-      fill_row(*record, col_spec, row);
-      rows.push(std::move(row));
-    }
+    if (record) rows.push(row_of(*record, col_spec));
     if (i % PROGRESS_EVERY == 0) sink.progress(i, total, t0);
   }
 
