@@ -129,8 +129,9 @@ TEST_P(RefusedTemplates, ChangeNoRowAndNotTheStatusLine) {
   EXPECT_EQ(boxes()[0].kind, "error");
   EXPECT_EQ(boxes()[0].title, GetParam().box.title);
   EXPECT_EQ(boxes()[0].text.substr(0, GetParam().box.text.size()), GetParam().box.text) << boxes()[0].text;
-  if (GetParam().place != nullptr)
+  if (GetParam().place != nullptr) {
     EXPECT_EQ(boxes()[0].text, GetParam().box.text + dir.file("t.json") + ": not a regular file");
+  }
   EXPECT_TRUE(statuses.empty());
   EXPECT_EQ(row_text(1), "kept");
 }

@@ -127,8 +127,9 @@ TEST(CheckForUpdate, AsksTheServiceWithTheProgramsUserAgent) {
 }
 
 TEST(CheckForUpdate, AHugeNumberInTheReplyStillOffers) {
-  LocalServer server(
-      {{"/api/v1/version", Route{.body = R"({"latest_version":"1.0.7","pad": 1e400,"download_url":"https://x/i.exe"})"}}});
+  Route reply;
+  reply.body = R"({"latest_version":"1.0.7","pad": 1e400,"download_url":"https://x/i.exe"})";
+  LocalServer server({{"/api/v1/version", reply}});
   auto offer = check_for_update(settings_for({{"VOVEDURO_DAV_IZU", server.origin()}}));
   ASSERT_TRUE(offer.has_value());
   EXPECT_EQ(offer->download_url, "https://x/i.exe");
