@@ -173,7 +173,10 @@ class Flattener {
                                             const XML_Char*, const XML_Char*, const XML_Char*) {
     guarded(self, [&](Flattener& f) {
       if (is_parameter_entity) return;
-      f.entities_->declare(name, value == nullptr ? std::string_view() : std::string_view(value, static_cast<std::size_t>(length)));
+      // An external entity comes without replacement text.
+      std::string_view text;
+      if (value != nullptr) text = std::string_view(value, static_cast<std::size_t>(length));
+      f.entities_->declare(name, text);
     });
   }
 

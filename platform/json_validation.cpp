@@ -3,6 +3,7 @@
 // put as a zero of the same length, which keeps validity and every fault's position unchanged.
 #include "platform/json_validation.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/json_members.hpp"
@@ -75,7 +76,7 @@ std::size_t length_of_literal(std::string_view rest) {
 }
 
 // The text token by token as the parser splits it, each number of three characters or more put as
-// "0.0…0" (no shorter one can overflow). At a token the parser refuses the walk stops: it leaves
+// "0.000" (no shorter one can overflow). At a token the parser refuses the walk stops: it leaves
 // that fault and all after it to the parser.
 std::string numbers_as_zeros(std::string_view text) {
   std::string shown(text);

@@ -106,16 +106,19 @@ TEST(ParseTemplate, RefusesWhatIsNotStrictJsonInUtf8) {
   }
 }
 
+// The fault reads as it would beside a number of the same length that a double can hold.
 TEST(ParseTemplate, AFaultAfterAHugeNumberIsWordedWhereItStands) {
-  // The fault's position counts the huge number's characters as written.
-  try {
-    parse_template("{\"a\": 1e999,\n \"b\": tru}");
-    FAIL() << "a broken literal was read";
-  } catch (const TemplateError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "[json.exception.parse_error.101] parse error at line 2, column 10: syntax error while parsing "
-              "value - invalid literal; last read: '\"b\": tru}'");
-  }
+  auto fault_of = [](const std::string& text) {
+    try {
+      parse_template(text);
+    } catch (const TemplateError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no fault");
+  };
+  EXPECT_EQ(fault_of("{\"a\": 1e999,\n \"b\": tru}"), fault_of("{\"a\": 12345,\n \"b\": tru}"));
+  EXPECT_EQ(fault_of("[-1e999 2]"), fault_of("[-12345 2]"));
+  EXPECT_NE(fault_of("{\"a\": 1e999,\n \"b\": tru}").find("line 2, column 10"), std::string::npos);
 }
 
 TEST(ParseTemplate, DeepNestingInAValueIsKeptWithoutRecursion) {

@@ -57,7 +57,7 @@ TEST(VersionReply, OffersOnlyANewerVersionFromAStrictJsonObject) {
       {"{\"latest_version\":\"1.0.7\",\"release_notes\":\"Ma\xc3\xb1" "ana\"}", UpdateInfo{"1.0.7", "", "Ma\xc3\xb1" "ana"}},
       {R"({"latest_version":"1.0.6.0"})", UpdateInfo{"1.0.6.0", "", ""}},
       // A number of any size anywhere in the reply, even in a member read, stops nothing.
-      {R"({"pad":1e400,"latest_version":"1.0.7","download_url":"https://x/i.exe","more":[-1e999,{"n":2E+99999}]})",
+      {R"({"pad":1e400,"latest_version":"1.0.7","download_url":"https://x/i.exe","n":[-1e999,{"n":2E+99999}]})",
        UpdateInfo{"1.0.7", "https://x/i.exe", ""}},
       {R"({"latest_version":"1.0.7","download_url":"https://x/i.exe","release_notes":)" + std::string(321, '7') + "}",
        UpdateInfo{"1.0.7", "https://x/i.exe", ""}},
