@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/address_characters.hpp"
+
 namespace torvelan::https {
 namespace {
 
@@ -24,11 +26,17 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Parses without guessing a scheme, so that "/api/v1/version" is refused rather than sent as http.
+// Parses without guessing a scheme, so that "/api/v1/version" is refused rather than sent as http,
+// and keeps the path as written: "x/../" is not squashed. libcurl would percent-encode a byte above
+// 0x7F in the path; such an address is refused instead, as is anything else no address may hold.
 Url parse_url(const std::string& url, std::string* why) {
+  if (!holds_only_address_characters(url)) {
+    if (why) *why = "URL rejected: the address holds characters that no address may hold";
+    return nullptr;
+  }
   Url parsed(curl_url());
   if (!parsed) throw std::bad_alloc();
-  CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+  CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS);
   if (rc != CURLUE_OK) {
     if (why) *why = std::string("URL rejected: ") + curl_url_strerror(rc);
     return nullptr;
@@ -125,6 +133,7 @@ void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
   const HttpsOptions& options = transfer.options;
   const char* protocols = options.https_only ? "https" : "http,https";
   curl_easy_setopt(curl, CURLOPT_CURLU, url);
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // for the addresses of redirects too
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

@@ -123,11 +123,28 @@ TEST(Https, StatusOutsideSuccessFailsWithCodeAndReason) {
 }
 
 TEST(Https, AddressesThatCannotBeRequestedFailBeforeAnyConnection) {
-  for (std::string url : {"", "/api/v1/version", "127.0.0.1/x", "http://exa mple.com/", "http://", "https://:443/x"}) {
+  for (std::string url : {"", "/api/v1/version", "127.0.0.1/x", "http://exa mple.com/", "http://", "https://:443/x",
+                          // What no address holds; libcurl would send some of it percent-encoded.
+                          "http://127.0.0.1:9/ver/ñewer", "http://ñ.mx/", "http://127.0.0.1:9/a|b",
+                          "http://127.0.0.1:9/a\\b", "http://127.0.0.1:9/a\"b", "http://127.0.0.1:9/?q=<x>",
+                          "http://127.0.0.1:9/{x}", "http://127.0.0.1:9/a^b`c", "http://127.0.0.1:9/a\tb",
+                          "http://127.0.0.1:9/%zz", "http://127.0.0.1:9/a%2"}) {
     EXPECT_EQ(scheme_of(url), "") << url;
     EXPECT_NE(fetch(url).error, "") << url;
   }
   EXPECT_EQ(scheme_of("HTTPS://Example.com/x"), "https");
+}
+
+TEST(Https, PathIsSentAsBuiltAlsoAfterARedirect) {
+  const std::string odd = "/a/./b/../c;p=1,2?x=[y]&z=%C3%B1~!$'()*+:@";
+  LocalServer server({{odd, Route{.body = "odd"}},
+                      {"/go", Route{.status = 302, .reason = "Found", .headers = {{"Location", "/r/x/../y"}}}},
+                      {"/r/x/../y", Route{.body = "y"}}});
+  EXPECT_EQ(fetch(server.url(odd)).body, "odd");
+  EXPECT_EQ(fetch(server.url("/go")).body, "y");
+  std::vector<std::string> paths;
+  for (const auto& request : server.requests()) paths.push_back(request.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{odd, "/go", "/r/x/../y"}));
 }
 
 TEST(Https, CertificateMustChainToTheTrustedRoots) {
