@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/address_characters.hpp"
+#include "platform/https_socket_watch.hpp"
 
 namespace torvelan::https {
 namespace {
@@ -50,6 +51,7 @@ struct Transfer {
   const HttpsOptions& options;
   const std::function<void(const ResponseHead&)>& on_head;
   const std::function<void(std::string_view)>& on_piece;
+  SocketWatch& sockets;
   bool head_delivered = false;
   bool timed_out = false;
   std::exception_ptr failure;
@@ -114,11 +116,11 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 }
 
 // libcurl's low-speed limit averages over a window and misses a peer that accepts the connection
-// and then never answers; this timer restarts on every byte instead.
+// and then never answers; this timer restarts on every byte instead, as the sockets count them.
 int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
   auto now = Clock::now();
-  if (received != transfer->last_received) {
+  if (transfer->sockets.bytes_arrived() || received != transfer->last_received) {
     transfer->last_received = received;
     transfer->last_activity = now;
   }
@@ -154,6 +156,7 @@ void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  transfer.sockets.attach(curl);
 }
 
 }  // namespace
@@ -175,10 +178,12 @@ void get(const std::string& url, const HttpsOptions& options,
   std::string why;
   Url parsed = parse_url(url, &why);
   if (!parsed) throw HttpsError(why);
+  SocketWatch sockets;
   Easy curl(curl_easy_init());
   if (!curl) throw HttpsError("cannot start a transfer");
 
-  Transfer transfer{.curl = curl.get(), .options = options, .on_head = on_head, .on_piece = on_piece};
+  Transfer transfer{
+      .curl = curl.get(), .options = options, .on_head = on_head, .on_piece = on_piece, .sockets = sockets};
   char error_buffer[CURL_ERROR_SIZE] = {};
   configure(curl.get(), parsed.get(), transfer, error_buffer);
   CURLcode rc = curl_easy_perform(curl.get());

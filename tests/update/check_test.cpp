@@ -133,6 +133,14 @@ TEST(CheckForUpdate, AddressIsSentAsBuiltOrNotAtAll) {
   EXPECT_EQ(requests[0].path, "/ver/x/../newer/api/v1/version");
 }
 
+TEST(CheckForUpdate, IdleTimerRestartsOnEveryByteAlsoInsideAHeaderLine) {
+  // Five seconds of one byte a second against an idle time-out of two.
+  LocalServer server({{"/api/v1/version", Route{.body = kOffer, .trickled_header = "A:1\r\n"}}});
+  UpdateSettings settings = settings_for({{"VOVEDURO_DAV_IZU", server.origin()}});
+  settings.version_request.idle_timeout_s = 2;
+  EXPECT_TRUE(check_for_update(settings).has_value());
+}
+
 TEST(CheckForUpdate, EveryFailureIsNothing) {
   std::string big = std::string(R"({"latest_version":"1.0.7","download_url":"https://x/i.exe","pad":")") +
                     std::string(kMaxReplyBytes, 'x') + "\"}";

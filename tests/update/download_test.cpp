@@ -148,6 +148,16 @@ TEST_F(Download, SignedInstallerIsKeptAndProgressIsReportedPerPiece) {
   EXPECT_EQ(previous, static_cast<long long>(body.size()));
 }
 
+TEST_F(Download, IdleTimerRestartsOnEveryByteAlsoInsideAHeaderLine) {
+  // Five seconds of one byte a second against an idle time-out of two.
+  LocalServer server({{"/i.exe", Route{.body_file = fixtures.good, .trickled_header = "A:1\r\n"}}},
+                     LocalServer::Mode::Https, fixtures.tls());
+  settings.installer_request.idle_timeout_s = 2;
+  Attempt out = attempt(server.url("/i.exe"), settings);
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(what_is_left(temp.path()), Left::File);
+}
+
 TEST_F(Download, WithoutALengthNothingIsReportedAndAbsentTypeOrOctetStreamPass) {
   LocalServer server({{"/bare", Route{.body_file = fixtures.good}},
                       {"/octet", Route{.headers = {{"Content-Type", "application/octet-stream"}}, .body_file = fixtures.good}},
