@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -45,6 +46,20 @@ Url parse_url(const std::string& url, std::string* why) {
   return parsed;
 }
 
+// The length a body ends at when libcurl leaves Content-Length to us: plain digits, a "+" allowed.
+// Anything else (a sign "-", a value too large) leaves the end to the peer closing the connection,
+// as libcurl does with such a value.
+std::optional<curl_off_t> framing_length(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (value.starts_with('+')) value.remove_prefix(1);
+  if (value.empty() || value.front() < '0' || value.front() > '9') return std::nullopt;  // "-0" too
+  curl_off_t length = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  return length;
+}
+
 // Everything the callbacks share during one transfer.
 struct Transfer {
   CURL* curl = nullptr;
@@ -54,8 +69,10 @@ struct Transfer {
   SocketWatch& sockets;
   bool head_delivered = false;
   bool timed_out = false;
-  std::exception_ptr failure;
-  std::string reason;  // of the last status line seen, which after redirects is the final one
+  std::optional<curl_off_t> body_left = std::nullopt;  // when we, not libcurl, end the body
+  bool body_complete = false;  // the transfer was stopped because the body was whole
+  std::exception_ptr failure = nullptr;
+  std::string reason = {};  // of the last status line seen, which after redirects is the final one
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_received = 0;
 
@@ -82,7 +99,18 @@ struct Transfer {
     }
     head.content_type = header("Content-Type");
     head.content_length = header("Content-Length");
+    if (options.caller_reads_content_length && head.content_length && !header("Transfer-Encoding"))
+      body_left = framing_length(*head.content_length);
     on_head(head);
+    if (body_left == 0) body_complete = true;
+  }
+
+  // The end of a header block: the head is the final one unless it is interim or redirects.
+  bool ends_final_head(std::string_view line) const {
+    if (head_delivered || (line != "\r\n" && line != "\n")) return false;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && !(status >= 300 && status <= 399 && header("Location"));
   }
 };
 
@@ -98,7 +126,14 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.remove_suffix(1);
     transfer->reason.assign(reason);
   }
-  return size * count;
+  // Delivered here, not with the first body byte, so that an empty body needs no closed connection.
+  try {
+    if (transfer->ends_final_head(line)) transfer->deliver_head();
+  } catch (...) {
+    transfer->failure = std::current_exception();
+    return 0;  // any count other than the one given stops the transfer
+  }
+  return transfer->body_complete ? 0 : size * count;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -107,12 +142,18 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   std::string_view body(data, size * count);
   try {
     if (!transfer->head_delivered) transfer->deliver_head();
+    if (transfer->body_left) {
+      body = body.substr(0, static_cast<std::size_t>(*transfer->body_left));
+      *transfer->body_left -= static_cast<curl_off_t>(body.size());
+      transfer->body_complete = *transfer->body_left == 0;
+    }
     for (std::size_t at = 0; at < body.size(); at += kPieceSize) transfer->on_piece(body.substr(at, kPieceSize));
   } catch (...) {
     transfer->failure = std::current_exception();
-    return 0;  // any count other than the one given stops the transfer
+    return 0;
   }
-  return body.size();
+  // A whole body ends the transfer at once: a peer that keeps the connection open sends no more.
+  return transfer->body_complete ? 0 : size * count;
 }
 
 // libcurl's low-speed limit averages over a window and misses a peer that accepts the connection
@@ -136,6 +177,7 @@ void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
   const char* protocols = options.https_only ? "https" : "http,https";
   curl_easy_setopt(curl, CURLOPT_CURLU, url);
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // for the addresses of redirects too
+  if (options.caller_reads_content_length) curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -194,7 +236,7 @@ void get(const std::string& url, const HttpsOptions& options,
                      " seconds");
   }
   // A peer that closes cleanly before the announced length has simply sent a shorter body.
-  if (rc != CURLE_OK && rc != CURLE_PARTIAL_FILE) {
+  if (rc != CURLE_OK && rc != CURLE_PARTIAL_FILE && !transfer.body_complete) {
     throw HttpsError(error_buffer[0] ? error_buffer : curl_easy_strerror(rc));
   }
   if (!transfer.head_delivered) transfer.deliver_head();
