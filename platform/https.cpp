@@ -69,10 +69,10 @@ struct Transfer {
   SocketWatch& sockets;
   bool head_delivered = false;
   bool timed_out = false;
-  std::optional<curl_off_t> body_left = std::nullopt;  // when we, not libcurl, end the body
-  bool body_complete = false;  // the transfer was stopped because the body was whole
-  std::exception_ptr failure = nullptr;
-  std::string reason = {};  // of the last status line seen, which after redirects is the final one
+  std::optional<curl_off_t> body_left{};  // when we, not libcurl, end the body
+  bool body_complete = false;             // the transfer was stopped because the body was whole
+  std::exception_ptr failure{};
+  std::string reason{};  // of the last status line seen, which after redirects is the final one
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_received = 0;
 

@@ -24,12 +24,12 @@ namespace torvelan::test {
 struct Route {
   int status = 200;
   std::string reason = "OK";
-  std::vector<std::pair<std::string, std::string>> headers = {};
-  std::string body = {};
-  std::string body_file = {};                     // sent instead of body when set
-  std::optional<long long> declared_length = {};  // a Content-Length that need not match the body
-  std::string trickled_header = {};               // sent after the status line, one byte a second
-  bool keep_open = false;                         // HTTP/1.1, the connection left open after the reply
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};
+  std::string body_file{};                     // sent instead of body when set
+  std::optional<long long> declared_length{};  // a Content-Length that need not match the body
+  std::string trickled_header{};               // sent after the status line, one byte a second
+  bool keep_open = false;                      // HTTP/1.1, the connection left open after the reply
 };
 
 struct RecordedRequest {
