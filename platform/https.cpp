@@ -2,10 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
+
+#include "platform/address_characters.hpp"
+#include "platform/https_socket_watch.hpp"
 
 namespace torvelan::https {
 namespace {
@@ -24,16 +28,36 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Parses without guessing a scheme, so that "/api/v1/version" is refused rather than sent as http.
+// Parses without guessing a scheme, so that "/api/v1/version" is refused rather than sent as http,
+// and keeps the path as written: "x/../" is not squashed. libcurl would percent-encode a byte above
+// 0x7F in the path; such an address is refused instead, as is anything else no address may hold.
 Url parse_url(const std::string& url, std::string* why) {
+  if (!holds_only_address_characters(url)) {
+    if (why) *why = "URL rejected: the address holds characters that no address may hold";
+    return nullptr;
+  }
   Url parsed(curl_url());
   if (!parsed) throw std::bad_alloc();
-  CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+  CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS);
   if (rc != CURLUE_OK) {
     if (why) *why = std::string("URL rejected: ") + curl_url_strerror(rc);
     return nullptr;
   }
   return parsed;
+}
+
+// The length a body ends at when libcurl leaves Content-Length to us: plain digits, a "+" allowed.
+// Anything else (a sign "-", a value too large) leaves the end to the peer closing the connection,
+// as libcurl does with such a value.
+std::optional<curl_off_t> framing_length(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (value.starts_with('+')) value.remove_prefix(1);
+  if (value.empty() || value.front() < '0' || value.front() > '9') return std::nullopt;  // "-0" too
+  curl_off_t length = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  return length;
 }
 
 // Everything the callbacks share during one transfer.
@@ -42,8 +66,11 @@ struct Transfer {
   const HttpsOptions& options;
   const std::function<void(const ResponseHead&)>& on_head;
   const std::function<void(std::string_view)>& on_piece;
+  SocketWatch& sockets;
   bool head_delivered = false;
   bool timed_out = false;
+  std::optional<curl_off_t> body_left{};  // when we, not libcurl, end the body
+  bool body_complete = false;             // the transfer was stopped because the body was whole
   std::exception_ptr failure{};
   std::string reason{};  // of the last status line seen, which after redirects is the final one
   Clock::time_point last_activity = Clock::now();
@@ -72,7 +99,18 @@ struct Transfer {
     }
     head.content_type = header("Content-Type");
     head.content_length = header("Content-Length");
+    if (options.caller_reads_content_length && head.content_length && !header("Transfer-Encoding"))
+      body_left = framing_length(*head.content_length);
     on_head(head);
+    if (body_left == 0) body_complete = true;
+  }
+
+  // The end of a header block: the head is the final one unless it is interim or redirects.
+  bool ends_final_head(std::string_view line) const {
+    if (head_delivered || (line != "\r\n" && line != "\n")) return false;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && !(status >= 300 && status <= 399 && header("Location"));
   }
 };
 
@@ -88,7 +126,14 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.remove_suffix(1);
     transfer->reason.assign(reason);
   }
-  return size * count;
+  // Delivered here, not with the first body byte, so that an empty body needs no closed connection.
+  try {
+    if (transfer->ends_final_head(line)) transfer->deliver_head();
+  } catch (...) {
+    transfer->failure = std::current_exception();
+    return 0;  // any count other than the one given stops the transfer
+  }
+  return transfer->body_complete ? 0 : size * count;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -97,20 +142,26 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   std::string_view body(data, size * count);
   try {
     if (!transfer->head_delivered) transfer->deliver_head();
+    if (transfer->body_left) {
+      body = body.substr(0, static_cast<std::size_t>(*transfer->body_left));
+      *transfer->body_left -= static_cast<curl_off_t>(body.size());
+      transfer->body_complete = *transfer->body_left == 0;
+    }
     for (std::size_t at = 0; at < body.size(); at += kPieceSize) transfer->on_piece(body.substr(at, kPieceSize));
   } catch (...) {
     transfer->failure = std::current_exception();
-    return 0;  // any count other than the one given stops the transfer
+    return 0;
   }
-  return body.size();
+  // A whole body ends the transfer at once: a peer that keeps the connection open sends no more.
+  return transfer->body_complete ? 0 : size * count;
 }
 
 // libcurl's low-speed limit averages over a window and misses a peer that accepts the connection
-// and then never answers; this timer restarts on every byte instead.
+// and then never answers; this timer restarts on every byte instead, as the sockets count them.
 int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
   auto now = Clock::now();
-  if (received != transfer->last_received) {
+  if (transfer->sockets.bytes_arrived() || received != transfer->last_received) {
     transfer->last_received = received;
     transfer->last_activity = now;
   }
@@ -125,6 +176,8 @@ void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
   const HttpsOptions& options = transfer.options;
   const char* protocols = options.https_only ? "https" : "http,https";
   curl_easy_setopt(curl, CURLOPT_CURLU, url);
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // for the addresses of redirects too
+  if (options.caller_reads_content_length) curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -145,6 +198,7 @@ void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  transfer.sockets.attach(curl);
 }
 
 }  // namespace
@@ -166,10 +220,12 @@ void get(const std::string& url, const HttpsOptions& options,
   std::string why;
   Url parsed = parse_url(url, &why);
   if (!parsed) throw HttpsError(why);
+  SocketWatch sockets;
   Easy curl(curl_easy_init());
   if (!curl) throw HttpsError("cannot start a transfer");
 
-  Transfer transfer{.curl = curl.get(), .options = options, .on_head = on_head, .on_piece = on_piece};
+  Transfer transfer{
+      .curl = curl.get(), .options = options, .on_head = on_head, .on_piece = on_piece, .sockets = sockets};
   char error_buffer[CURL_ERROR_SIZE] = {};
   configure(curl.get(), parsed.get(), transfer, error_buffer);
   CURLcode rc = curl_easy_perform(curl.get());
@@ -180,7 +236,7 @@ void get(const std::string& url, const HttpsOptions& options,
                      " seconds");
   }
   // A peer that closes cleanly before the announced length has simply sent a shorter body.
-  if (rc != CURLE_OK && rc != CURLE_PARTIAL_FILE) {
+  if (rc != CURLE_OK && rc != CURLE_PARTIAL_FILE && !transfer.body_complete) {
     throw HttpsError(error_buffer[0] ? error_buffer : curl_easy_strerror(rc));
   }
   if (!transfer.head_delivered) transfer.deliver_head();

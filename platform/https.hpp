@@ -24,6 +24,9 @@ struct HttpsOptions {
   long connect_timeout_s = 8;     // name resolution, TCP and TLS handshakes
   long idle_timeout_s = 8;        // the longest wait for a new byte, at any stage
   bool https_only = false;        // refuse http for the address and for every redirect
+  // libcurl then refuses no Content-Length (a "-5" too) and the caller reads it from the head; the
+  // body still ends after that many bytes when the value is plain digits, else when the peer closes.
+  bool caller_reads_content_length = false;
 };
 
 // The final response, after redirects. A header sent more than once reads as its values joined

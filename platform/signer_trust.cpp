@@ -19,6 +19,18 @@ StoreHandle trust_store(const std::string& ca_file) {
   return store;
 }
 
+// A certificate's extended key usage limits every certificate it issues, as the Windows chain
+// engine has it: an issuer that names usages must name code signing (or any usage). An issuer
+// without the extension limits nothing.
+void check_issuers_allow_code_signing(STACK_OF(X509)* chain) {
+  for (int i = 1; i < sk_X509_num(chain); ++i) {
+    X509* issuer = sk_X509_value(chain, i);
+    if (!(X509_get_extension_flags(issuer) & EXFLAG_XKUSAGE)) continue;
+    if (!(X509_get_extended_key_usage(issuer) & (XKU_CODE_SIGN | XKU_ANYEKU)))
+      throw Refusal("the signer's chain is not for code signing");
+  }
+}
+
 // Validity dates are checked for every certificate of the chain: an expired signer is refused
 // even when its signature was made in time, since no timestamp is honoured.
 void check_chain(X509* signer, STACK_OF(X509)* carried, const std::string& ca_file) {
@@ -29,6 +41,7 @@ void check_chain(X509* signer, STACK_OF(X509)* carried, const std::string& ca_fi
   if (X509_verify_cert(context.get()) != 1)
     throw Refusal(std::string("the signer's chain does not verify: ") +
                   X509_verify_cert_error_string(X509_STORE_CTX_get_error(context.get())));
+  check_issuers_allow_code_signing(X509_STORE_CTX_get0_chain(context.get()));
 }
 
 // OpenSSL 3.0 has no code-signing purpose to verify against, so the usages are read here. A

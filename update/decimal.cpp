@@ -1,6 +1,7 @@
 #include "update/decimal.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace torvelan::update {
@@ -46,6 +47,22 @@ std::optional<DecimalInteger> parse_decimal_integer(std::string_view text) {
   number.digits = first_nonzero == text.npos ? "0" : std::string(text.substr(first_nonzero));
   if (number.digits == "0") number.negative = false;
   return number;
+}
+
+double to_double(const DecimalInteger& number) {
+  // Only digits and a sign: nothing for the locale to read differently.
+  return std::strtod(((number.negative ? "-" : "") + number.digits).c_str(), nullptr);
+}
+
+std::string quotient_digits(const DecimalInteger& number, unsigned divisor) {
+  std::string quotient;
+  unsigned long long remainder = 0;
+  for (char digit : number.digits) {
+    remainder = remainder * 10 + static_cast<unsigned>(digit - '0');
+    if (!quotient.empty() || remainder >= divisor) quotient += static_cast<char>('0' + remainder / divisor);
+    remainder %= divisor;
+  }
+  return quotient.empty() ? "0" : quotient;
 }
 
 std::strong_ordering DecimalInteger::operator<=>(const DecimalInteger& other) const {

@@ -22,4 +22,10 @@ std::string_view strip_white_space(std::string_view text);
 // white space; anything else is nullopt.
 std::optional<DecimalInteger> parse_decimal_integer(std::string_view text);
 
+// The nearest double.
+double to_double(const DecimalInteger& number);
+
+// The magnitude divided by divisor, the remainder dropped, as decimal digits: 1,000,000 / 1024 is "976".
+std::string quotient_digits(const DecimalInteger& number, unsigned divisor);
+
 }  // namespace torvelan::update

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <system_error>
 
@@ -59,14 +58,12 @@ void refuse_content_type(const std::optional<std::string>& content_type) {
   }
 }
 
-long long expected_size(const std::optional<std::string>& content_length) {
-  if (!content_length) return 0;
+// Absent is 0; any decimal integer is taken, however large, and one at or below 0 reports nothing.
+DecimalInteger expected_size(const std::optional<std::string>& content_length) {
+  if (!content_length) return DecimalInteger{.negative = false, .digits = "0"};
   auto number = parse_decimal_integer(*content_length);
   if (!number) throw DownloadError("Content-Length no es un número entero: \"" + *content_length + "\"");
-  long long size = 0;
-  auto [end, error] = std::from_chars(number->digits.data(), number->digits.data() + number->digits.size(), size);
-  if (error != std::errc()) throw DownloadError("Content-Length fuera de rango: \"" + *content_length + "\"");
-  return number->negative ? -size : size;
+  return *number;
 }
 
 void delete_rejected(const std::string& path, const std::string& reason) {
@@ -91,10 +88,13 @@ std::string _download_installer(const std::string& url, const ProgressReport& pr
 
   std::string path;
   std::optional<InstallerFile> file;
-  long long total = 0, downloaded = 0;
+  DecimalInteger total;
+  bool size_known = false;
+  long long downloaded = 0;
   auto on_head = [&](const https::ResponseHead& head) {
     refuse_content_type(head.content_type);
     total = expected_size(head.content_length);
+    size_known = !total.negative && total.digits != "0";
     std::string folder = files::make_private_folder(settings.temp_folder, INSTALLER_FOLDER_PREFIX);
     path = files::join(folder, INSTALLER_FILE_NAME);
     file.emplace(path);
@@ -102,7 +102,7 @@ std::string _download_installer(const std::string& url, const ProgressReport& pr
   auto on_piece = [&](std::string_view piece) {
     file->write(piece);
     downloaded += static_cast<long long>(piece.size());
-    if (progress_callback && total > 0) progress_callback(downloaded, total);
+    if (progress_callback && size_known) progress_callback(downloaded, total);
   };
   https::get(url, settings.installer_request, on_head, on_piece);
   file->close();

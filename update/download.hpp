@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "update/decimal.hpp"
 #include "update/settings.hpp"
 
 namespace torvelan::update {
@@ -19,8 +20,9 @@ class DownloadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// (downloaded, total) after every piece, only when the expected size is known.
-using ProgressReport = std::function<void(long long downloaded, long long total)>;
+// (downloaded, total) after every piece, only when the expected size is known, that is above 0;
+// a server may announce more than any machine integer holds.
+using ProgressReport = std::function<void(long long downloaded, const DecimalInteger& total)>;
 
 // Downloads url into a new private folder under the temporary folder, checks the file's size, its
 // "MZ" start and its code signature, and returns its path. Throws with the description shown to the

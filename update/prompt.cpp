@@ -45,7 +45,7 @@ void close_window(tk::Interp& tk, const ProgressWindow& win) {
 // The download thread's body: its only contact with the window is the posts.
 void do_download(const RootWindow& root, const UpdateInfo& update_info, const ProgressWindow& win,
                  const UpdateSettings& settings) {
-  auto post_progress = [&](long long downloaded, long long total) {
+  auto post_progress = [&](long long downloaded, const DecimalInteger& total) {
     root.poster.post(0, [root, win, downloaded, total] { on_progress(root.tk, win, downloaded, total); });
   };
   std::string installer_path, error;
@@ -79,13 +79,14 @@ void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info, c
   if (!started) _download_failed(root, win, "No se pudo iniciar la descarga");
 }
 
-void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded, long long total) {
+void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded,
+                 const DecimalInteger& total) {
   if (!exists(tk, progress_win.path)) return;
-  auto percent = static_cast<long long>(static_cast<double>(downloaded) / static_cast<double>(total) * 100);
+  auto percent = static_cast<long long>(static_cast<double>(downloaded) / to_double(total) * 100);
   tk.call({progress_win.bar, "configure", "-value", static_cast<double>(percent)});
   tk.call({progress_win.pct_label, "configure", "-text",
            std::to_string(percent) + "%  (" + std::to_string(downloaded / 1024) + " / " +
-               std::to_string(total / 1024) + " KB)"});
+               quotient_digits(total, 1024) + " KB)"});
   tk.call({"update", "idletasks"});
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "update/check.hpp"
+#include "update/decimal.hpp"
 #include "ui/tk/root_window.hpp"
 
 namespace torvelan::update {
@@ -24,7 +25,8 @@ void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info,
                         const UpdateSettings& settings = startup_settings());
 
 // Shows (downloaded, total) in the progress window; dropped once the window has been closed.
-void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded, long long total);
+void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded,
+                 const DecimalInteger& total);
 
 // Closes the progress window, tells the user, starts the installer and ends the program with
 // status 0. When the installer cannot be started nothing more is shown and the program runs on.

@@ -29,6 +29,8 @@ UpdateSettings read_settings(const std::function<const char*(const char*)>& look
   settings.version_endpoint = settings.update_base_url + VERSION_PATH;
   settings.version_request = request_options(REQUEST_TIMEOUT, false);
   settings.installer_request = request_options(DOWNLOAD_TIMEOUT, true);
+  // The installer's Content-Length is read as a decimal integer, whatever libcurl makes of it.
+  settings.installer_request.caller_reads_content_length = true;
   settings.installer_trust.publisher = INSTALLER_PUBLISHER;
   settings.temp_folder = files::temp_folder();
   return settings;

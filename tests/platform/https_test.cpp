@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "support/local_server.hpp"
@@ -123,11 +124,65 @@ TEST(Https, StatusOutsideSuccessFailsWithCodeAndReason) {
 }
 
 TEST(Https, AddressesThatCannotBeRequestedFailBeforeAnyConnection) {
-  for (std::string url : {"", "/api/v1/version", "127.0.0.1/x", "http://exa mple.com/", "http://", "https://:443/x"}) {
+  for (std::string url : {"", "/api/v1/version", "127.0.0.1/x", "http://exa mple.com/", "http://", "https://:443/x",
+                          // What no address holds; libcurl would send some of it percent-encoded.
+                          "http://127.0.0.1:9/ver/ñewer", "http://ñ.mx/", "http://127.0.0.1:9/a|b",
+                          "http://127.0.0.1:9/a\\b", "http://127.0.0.1:9/a\"b", "http://127.0.0.1:9/?q=<x>",
+                          "http://127.0.0.1:9/{x}", "http://127.0.0.1:9/a^b`c", "http://127.0.0.1:9/a\tb",
+                          "http://127.0.0.1:9/%zz", "http://127.0.0.1:9/a%2"}) {
     EXPECT_EQ(scheme_of(url), "") << url;
     EXPECT_NE(fetch(url).error, "") << url;
   }
   EXPECT_EQ(scheme_of("HTTPS://Example.com/x"), "https");
+}
+
+TEST(Https, PathIsSentAsBuiltAlsoAfterARedirect) {
+  const std::string odd = "/a/./b/../c;p=1,2?x=[y]&z=%C3%B1~!$'()*+:@";
+  LocalServer server({{odd, Route{.body = "odd"}},
+                      {"/go", Route{.status = 302, .reason = "Found", .headers = {{"Location", "/r/x/../y"}}}},
+                      {"/r/x/../y", Route{.body = "y"}}});
+  EXPECT_EQ(fetch(server.url(odd)).body, "odd");
+  EXPECT_EQ(fetch(server.url("/go")).body, "y");
+  std::vector<std::string> paths;
+  for (const auto& request : server.requests()) paths.push_back(request.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{odd, "/go", "/r/x/../y"}));
+}
+
+// Where libcurl leaves Content-Length to the caller, it still ends the body at a plain length, so a
+// peer that keeps the connection open is not waited for.
+TEST(Https, ContentLengthLeftToTheCallerStillEndsTheBody) {
+  struct Case {
+    std::string path;
+    bool caller_reads;
+    std::string length;
+    bool keep_open;
+    std::string sent, received;
+    bool fails;
+  } cases[] = {
+      {"/curl-frames", false, "5", true, "hello", "hello", false},
+      {"/plain", true, "5", true, "hello", "hello", false},
+      {"/signed", true, "+5", true, "hello", "hello", false},
+      {"/zero", true, "0", true, "", "", false},
+      {"/more-than-announced", true, "3", true, "hello", "hel", false},
+      {"/negative", true, "-5", false, "hello", "hello", false},
+      {"/word", true, "mucho", false, "hello", "hello", false},
+      {"/negative-refused-by-curl", false, "-5", false, "hello", "", true},
+  };
+  std::map<std::string, Route> routes;
+  for (const auto& c : cases)
+    routes[c.path] = Route{.headers = {{"Content-Length", c.length}}, .body = c.sent, .keep_open = c.keep_open};
+  LocalServer server(routes);
+  for (const auto& c : cases) {
+    HttpsOptions options = test_options();
+    options.caller_reads_content_length = c.caller_reads;
+    options.idle_timeout_s = 3;
+    Outcome out = fetch(server.url(c.path), options);
+    EXPECT_EQ(out.error.empty(), !c.fails) << c.path << ": " << out.error;
+    EXPECT_EQ(out.body, c.received) << c.path;
+    if (c.fails) continue;
+    ASSERT_EQ(out.heads.size(), 1u) << c.path;
+    EXPECT_EQ(out.heads[0].content_length, c.length) << c.path;
+  }
 }
 
 TEST(Https, CertificateMustChainToTheTrustedRoots) {

@@ -3,8 +3,10 @@
     http_server.py ROUTES LOG [--tls CERT KEY] [--silent]
 
 ROUTES is a JSON object: path -> {"status": 200, "reason": "OK", "headers": [[name, value], ...],
-"body_hex": "...", "body_file": PATH, "declared_length": N}. A declared_length longer than the body
-announces more than is sent, then closes. Every request is appended to LOG as one JSON line
+"body_hex": "...", "body_file": PATH, "declared_length": N, "trickled_header": "...", "keep_open": true}.
+A declared_length longer than the body announces more than is sent, then closes. A trickled_header
+is sent right after the status line, one byte a second. With keep_open the reply is HTTP/1.1 and the
+connection stays open after it. Every request is appended to LOG as one JSON line
 {"path": ..., "headers": [[name, value], ...]}. --silent accepts connections and never answers.
 The chosen port is printed on the first line of standard output.
 """
@@ -44,15 +46,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 body = source.read()
         else:
             body = bytes.fromhex(route.get("body_hex", ""))
+        if route.get("keep_open"):
+            self.protocol_version = "HTTP/1.1"
         self.send_response_only(route.get("status", 200), route.get("reason"))
+        if "trickled_header" in route:
+            self.flush_headers()
+            for byte in route["trickled_header"].encode("latin-1"):
+                time.sleep(1)
+                self.wfile.write(bytes([byte]))
         for name, value in route.get("headers", []):
             self.send_header(name, value)
         if "declared_length" in route:
             self.send_header("Content-Length", str(route["declared_length"]))
-        self.send_header("Connection", "close")
+        if not route.get("keep_open"):
+            self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(body)
-        self.close_connection = True
+        self.close_connection = not route.get("keep_open")
 
 
 def end_with_parent():

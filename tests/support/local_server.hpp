@@ -28,6 +28,8 @@ struct Route {
   std::string body{};
   std::string body_file{};                     // sent instead of body when set
   std::optional<long long> declared_length{};  // a Content-Length that need not match the body
+  std::string trickled_header{};               // sent after the status line, one byte a second
+  bool keep_open = false;                      // HTTP/1.1, the connection left open after the reply
 };
 
 struct RecordedRequest {
@@ -93,6 +95,8 @@ class LocalServer {
                               {"body_hex", hex(route.body)}};
       if (!route.body_file.empty()) entry["body_file"] = route.body_file;
       if (route.declared_length) entry["declared_length"] = *route.declared_length;
+      if (!route.trickled_header.empty()) entry["trickled_header"] = route.trickled_header;
+      if (route.keep_open) entry["keep_open"] = true;
       out[path] = entry;
     }
     return out;

@@ -24,7 +24,11 @@ const CertificatePlan kCertificates[] = {
     {"root", "Torvelan Test Root", "", "authority", KeyKind::ec},
     // The same name as the trusted root, another key.
     {"stranger-root", "Torvelan Test Root", "", "authority", KeyKind::ec},
+    // An intermediate without extended key usage, and three that name usages.
     {"intermediate", "Torvelan Test Intermediate", "root", "authority", KeyKind::ec},
+    {"server-intermediate", "Torvelan Test Server CA", "root", "server_authority", KeyKind::ec},
+    {"code-intermediate", "Torvelan Test Code CA", "root", "code_authority", KeyKind::ec},
+    {"any-usage-intermediate", "Torvelan Test Any CA", "root", "any_usage_authority", KeyKind::ec},
     {"publisher", kPublisher, "root", "code_signer", KeyKind::ec},
     {"publisher-rsa", kPublisher, "root", "code_signer", KeyKind::rsa},
     {"other", "Otra Editorial, S.A.", "root", "code_signer", KeyKind::ec},
@@ -34,6 +38,9 @@ const CertificatePlan kCertificates[] = {
     {"no-usage", kPublisher, "root", "no_usage", KeyKind::ec},
     {"expired", kPublisher, "root", "code_signer", KeyKind::ec, "20200101000000Z", "20210101000000Z"},
     {"via-intermediate", kPublisher, "intermediate", "code_signer", KeyKind::ec},
+    {"via-server-intermediate", kPublisher, "server-intermediate", "code_signer", KeyKind::ec},
+    {"via-code-intermediate", kPublisher, "code-intermediate", "code_signer", KeyKind::ec},
+    {"via-any-usage-intermediate", kPublisher, "any-usage-intermediate", "code_signer", KeyKind::ec},
 };
 
 std::string configuration(const std::string& dir) {
@@ -43,6 +50,12 @@ std::string configuration(const std::string& dir) {
          "rand_serial = yes\ndefault_md = sha256\ndefault_days = 30\npolicy = any_name\nunique_subject = no\n"
          "[any_name]\ncommonName = supplied\n"
          "[authority]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
+         "[server_authority]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
+         "extendedKeyUsage = serverAuth\n"
+         "[code_authority]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
+         "extendedKeyUsage = serverAuth,codeSigning\n"
+         "[any_usage_authority]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
+         "extendedKeyUsage = anyExtendedKeyUsage\n"
          "[code_signer]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n"
          "extendedKeyUsage = codeSigning\n"
          "[server]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n"

@@ -29,7 +29,9 @@ struct CertificatePlan;
 // unless said otherwise): "publisher", "publisher-rsa", "other" (another publisher), "stranger"
 // (from a root that is not trusted), "server" (for TLS servers, not code), "tls-loopback" (a TLS
 // server at 127.0.0.1), "no-usage" (no extended
-// key usage at all), "expired", "via-intermediate" (issued by an intermediate it carries along).
+// key usage at all), "expired", "via-intermediate" (issued by an intermediate without extended key usage, which it
+// carries along), "via-server-intermediate", "via-code-intermediate" and "via-any-usage-intermediate"
+// (the same through an intermediate for servers only, for servers and code, for any usage).
 class SigningLab {
  public:
   static SigningLab& instance();

@@ -135,6 +135,26 @@ TEST(CheckForUpdate, AHugeNumberInTheReplyStillOffers) {
   EXPECT_EQ(offer->download_url, "https://x/i.exe");
 }
 
+TEST(CheckForUpdate, AddressIsSentAsBuiltOrNotAtAll) {
+  LocalServer server({{"/ver/x/../newer/api/v1/version", Route{.body = kOffer}},
+                      {"/ver/%C3%B1ewer/api/v1/version", Route{.body = kOffer}},
+                      {"/ver/%c3%b1ewer/api/v1/version", Route{.body = kOffer}}});
+  EXPECT_TRUE(check_for_update(settings_for({{"VOVEDURO_DAV_IZU", server.url("/ver/x/../newer")}})).has_value());
+  // Sending it would mean encoding it.
+  EXPECT_FALSE(check_for_update(settings_for({{"VOVEDURO_DAV_IZU", server.url("/ver/ñewer")}})).has_value());
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, "/ver/x/../newer/api/v1/version");
+}
+
+TEST(CheckForUpdate, IdleTimerRestartsOnEveryByteAlsoInsideAHeaderLine) {
+  // Five seconds of one byte a second against an idle time-out of two.
+  LocalServer server({{"/api/v1/version", Route{.body = kOffer, .trickled_header = "A:1\r\n"}}});
+  UpdateSettings settings = settings_for({{"VOVEDURO_DAV_IZU", server.origin()}});
+  settings.version_request.idle_timeout_s = 2;
+  EXPECT_TRUE(check_for_update(settings).has_value());
+}
+
 TEST(CheckForUpdate, EveryFailureIsNothing) {
   std::string big = std::string(R"({"latest_version":"1.0.7","download_url":"https://x/i.exe","pad":")") +
                     std::string(kMaxReplyBytes, 'x') + "\"}";

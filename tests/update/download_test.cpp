@@ -36,13 +36,16 @@ Left what_is_left(const std::string& temp_folder, std::string* file = nullptr) {
 struct Attempt {
   std::string path;   // the installer, when the download succeeded
   std::string error;  // what the user is told otherwise
-  std::vector<std::pair<long long, long long>> reports;
+  std::vector<std::pair<long long, std::string>> reports;  // downloaded, the digits of total
 };
 
 Attempt attempt(const std::string& url, const UpdateSettings& settings) {
   Attempt out;
   try {
-    out.path = _download_installer(url, [&](long long done, long long total) { out.reports.emplace_back(done, total); },
+    out.path = _download_installer(url, [&](long long done, const DecimalInteger& total) {
+                                     EXPECT_FALSE(total.negative);
+                                     out.reports.emplace_back(done, total.digits);
+                                   },
                                    settings);
   } catch (const std::exception& e) {
     out.error = e.what();
@@ -70,8 +73,12 @@ TEST_F(Download, RefusalsAndWhatTheyLeaveOnDisk) {
        "El servidor no devolvió un archivo válido", Left::Nothing},
       {"/html", Route{.headers = {{"Content-Type", "text/html"}}, .body_file = fixtures.good},
        "El servidor no devolvió un archivo válido", Left::Nothing},
-      {"/length-word", Route{.headers = {{"Content-Length", "mucho"}}, .body = "MZ"}, "", Left::Nothing},
-      {"/length-tail", Route{.headers = {{"Content-Length", "12 bytes"}}, .body = "MZ"}, "", Left::Nothing},
+      {"/length-word", Route{.headers = {{"Content-Length", "mucho"}}, .body = "MZ"},
+       "Content-Length no es un número entero: \"mucho\"", Left::Nothing},
+      {"/length-tail", Route{.headers = {{"Content-Length", "12 bytes"}}, .body = "MZ"},
+       "Content-Length no es un número entero: \"12 bytes\"", Left::Nothing},
+      {"/length-negative-word", Route{.headers = {{"Content-Length", "-mucho"}}, .body = "MZ"},
+       "Content-Length no es un número entero: \"-mucho\"", Left::Nothing},
       {"/empty", Route{}, "Archivo descargado demasiado pequeño (0 bytes)", Left::EmptyFolder},
       {"/short", Route{.body = "MZ" + std::string(998, 'x'), .declared_length = 2000000},
        "Archivo descargado demasiado pequeño (1000 bytes)", Left::EmptyFolder},
@@ -140,12 +147,53 @@ TEST_F(Download, SignedInstallerIsKeptAndProgressIsReportedPerPiece) {
   ASSERT_FALSE(out.reports.empty());
   long long previous = 0;
   for (auto [done, total] : out.reports) {
-    EXPECT_EQ(total, static_cast<long long>(body.size()));
+    EXPECT_EQ(total, std::to_string(body.size()));
     EXPECT_GT(done, previous);
     EXPECT_LE(done - previous, 65536);
     previous = done;
   }
   EXPECT_EQ(previous, static_cast<long long>(body.size()));
+}
+
+// Any decimal integer is the expected size, however large; one at or below 0 is no size at all.
+TEST_F(Download, ContentLengthIsReadAsADecimalIntegerAndOnlyAPositiveOneIsReported) {
+  const std::string size = std::to_string(test::read_file(fixtures.good).size());
+  struct Case {
+    std::string path, length;
+    bool keep_open;
+    std::string reported_total;  // empty: nothing reported
+  } cases[] = {
+      {"/negative", "-5", false, ""},
+      {"/negative-zero", " -0 ", false, ""},
+      {"/twenty-digits", "99999999999999999999", false, "99999999999999999999"},
+      {"/thirty-digits", "+000123456789012345678901234567890", false, "123456789012345678901234567890"},
+      {"/exact-kept-open", " +" + size + " ", true, size},
+  };
+  std::map<std::string, Route> routes;
+  for (const auto& c : cases)
+    routes[c.path] = Route{.headers = {{"Content-Length", c.length}}, .body_file = fixtures.good, .keep_open = c.keep_open};
+  LocalServer server(routes, LocalServer::Mode::Https, fixtures.tls());
+  // A connection left open after a whole body is not waited for.
+  settings.installer_request.idle_timeout_s = 5;
+  for (const auto& c : cases) {
+    test::TempDir case_temp;
+    settings.temp_folder = case_temp.path();
+    Attempt out = attempt(server.url(c.path), settings);
+    EXPECT_EQ(out.error, "") << c.path;
+    EXPECT_EQ(what_is_left(case_temp.path()), Left::File) << c.path;
+    EXPECT_EQ(out.reports.empty(), c.reported_total.empty()) << c.path;
+    for (const auto& report : out.reports) EXPECT_EQ(report.second, c.reported_total) << c.path;
+  }
+}
+
+TEST_F(Download, IdleTimerRestartsOnEveryByteAlsoInsideAHeaderLine) {
+  // Five seconds of one byte a second against an idle time-out of two.
+  LocalServer server({{"/i.exe", Route{.body_file = fixtures.good, .trickled_header = "A:1\r\n"}}},
+                     LocalServer::Mode::Https, fixtures.tls());
+  settings.installer_request.idle_timeout_s = 2;
+  Attempt out = attempt(server.url("/i.exe"), settings);
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(what_is_left(temp.path()), Left::File);
 }
 
 TEST_F(Download, WithoutALengthNothingIsReportedAndAbsentTypeOrOctetStreamPass) {

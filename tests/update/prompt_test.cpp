@@ -152,19 +152,23 @@ TEST_F(UpdateWindow, ProgressShowsTruncatedPercentAndKilobytesUntilTheWindowClos
   tk.call({"ttk::progressbar", win.bar, "-maximum", 100});
   tk.call({"label", win.pct_label, "-text", "0%"});
   struct Case {
-    long long downloaded, total;
+    long long downloaded;
+    std::string total;
     std::string label;
     double value;
-  } cases[] = {{29000000, 100000000, "28%  (28320 / 97656 KB)", 28},
-               {65536, 3000000, "2%  (64 / 2929 KB)", 2},
-               {1023, 1023, "100%  (0 / 0 KB)", 100}};
+  } cases[] = {{29000000, "100000000", "28%  (28320 / 97656 KB)", 28},
+               {65536, "3000000", "2%  (64 / 2929 KB)", 2},
+               {1023, "1023", "100%  (0 / 0 KB)", 100},
+               // More than any machine integer holds, as a server may announce.
+               {65536, "12345678901234567890", "0%  (64 / 12056327051986882 KB)", 0},
+               {2048, "1000000000000000000000000000000", "0%  (2 / 976562500000000000000000000 KB)", 0}};
   for (const auto& c : cases) {
-    on_progress(tk, win, c.downloaded, c.total);
+    on_progress(tk, win, c.downloaded, *parse_decimal_integer(c.total));
     EXPECT_EQ(get(win.pct_label, "-text"), c.label);
     EXPECT_DOUBLE_EQ(std::stod(get(win.bar, "-value")), c.value);
   }
   tk.call({"destroy", win.path});
-  EXPECT_NO_THROW(on_progress(tk, win, 1, 2));
+  EXPECT_NO_THROW(on_progress(tk, win, 1, *parse_decimal_integer("2")));
 }
 
 TEST_F(UpdateWindow, FailedDownloadWarnsWithTheReason) {
