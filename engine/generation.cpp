@@ -25,7 +25,7 @@ struct HeaderCopy {
 };
 
 HeaderCopy copy_header(const std::string& layout, std::size_t columns) {
-  // The layout is read whole here and released on return; it is never written.
+  // Only the layout's first row is kept (the reader streams the sheet); released on return, never written.
   const xlsx::Sheet sheet = xlsx::read_active_sheet(layout);
   HeaderCopy copy;
   copy.date1904 = sheet.date1904;

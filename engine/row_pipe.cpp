@@ -4,7 +4,10 @@
 
 namespace torvelan {
 
-RowPipe::RowPipe(xlsx::StreamWriter& writer) : writer_(writer), thread_([this] { write_rows(); }) {}
+RowPipe::RowPipe(xlsx::StreamWriter& writer)
+    : RowPipe([&writer](const std::vector<std::string>& row) { writer.append_text_row(row); }) {}
+
+RowPipe::RowPipe(WriteRow write_row) : write_row_(std::move(write_row)), thread_([this] { write_rows(); }) {}
 
 RowPipe::~RowPipe() {
   {
@@ -48,7 +51,7 @@ void RowPipe::write_rows() {
     }
     changed_.notify_all();
     try {
-      writer_.append_text_row(row);
+      write_row_(row);
     } catch (...) {
       std::lock_guard lock(mutex_);
       failure_ = std::current_exception();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,8 +21,12 @@ class RowPipe {
  public:
   static constexpr std::size_t CAPACITY = 256;
 
+  using WriteRow = std::function<void(const std::vector<std::string>&)>;
+
   // Nothing else may touch writer until finish() has returned.
   explicit RowPipe(xlsx::StreamWriter& writer);
+  // Each row goes to write_row on the pipe's thread, one at a time.
+  explicit RowPipe(WriteRow write_row);
   // Abandons rows not yet written and waits for the writing thread.
   ~RowPipe();
   RowPipe(const RowPipe&) = delete;
@@ -36,7 +41,7 @@ class RowPipe {
   void write_rows();
   void stop();
 
-  xlsx::StreamWriter& writer_;
+  WriteRow write_row_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::vector<std::string>> rows_;

@@ -1,6 +1,7 @@
 #include "tools/probe.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -34,7 +35,15 @@ int main(int argc, char** argv) {
   using torvelan::probe::registry;
   if (argc >= 2) {
     auto found = registry().find(argv[1]);
-    if (found != registry().end()) return found->second.command(std::vector<std::string>(argv + 2, argv + argc));
+    if (found != registry().end()) {
+      // A command that cannot go on (no display, an unreadable file) says why instead of aborting.
+      try {
+        return found->second.command(std::vector<std::string>(argv + 2, argv + argc));
+      } catch (const std::exception& failure) {
+        std::fprintf(stderr, "torvelan-probe %s: %s\n", argv[1], failure.what());
+        return 1;
+      }
+    }
   }
   std::fprintf(stderr, "usage:\n");
   for (const auto& [name, entry] : registry()) std::fprintf(stderr, "  torvelan-probe %s %s\n", name.c_str(), entry.usage);

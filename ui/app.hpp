@@ -31,7 +31,7 @@ class RerOdovurIvIvovuApp {
   RerOdovurIvIvovuApp(const RerOdovurIvIvovuApp&) = delete;
   RerOdovurIvIvovuApp& operator=(const RerOdovurIvIvovuApp&) = delete;
 
-  // Window and status line (app.cpp).
+  // Window icon (window_icon.cpp), window and status line (app.cpp).
   void _set_window_icon();
   void _build_ui();
   void set_status(const std::string& text);
@@ -63,7 +63,7 @@ class RerOdovurIvIvovuApp {
   }
   FieldRecord flatten_xml(const std::string& xml_path) const { return torvelan::flatten_xml(xml_path); }
 
-  // Commands of the engine's issues (app_commands.cpp).
+  // Reading, mapping and generating (app_read.cpp, app_mapping.cpp, app_generate.cpp).
   void load_columns_and_fields();
   void render_mapping_rows();
   std::vector<std::string> field_values_with_index() const;

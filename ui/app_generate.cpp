@@ -17,7 +17,8 @@ namespace {
 // Hands each report to the interface thread; the worker never waits for a handler.
 class PostingSink final : public ReportSink {
  public:
-  // The worker holds the Poster, never the window, so a post after the window is gone is dropped.
+  // The worker holds the controller but touches it only inside posts, which run on the interface
+  // thread and are dropped once the window is gone.
   PostingSink(tk::Poster& poster, RerOdovurIvIvovuApp& app) : poster_(&poster), app_(&app) {}
 
   void progress(std::size_t processed, std::size_t total, double t0) override {

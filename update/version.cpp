@@ -1,5 +1,5 @@
 #include "update/version.hpp"
 
 namespace torvelan {
-const char* const PROGRAM_VERSION = "1.0.6";
+const char* const PROGRAM_VERSION = TORVELAN_VERSION;
 }

@@ -1,4 +1,9 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +33,43 @@ TEST(RowPipe, RowsArriveInOrderThroughAFullPipe) {
   auto first_column = nlohmann::json::parse(read.out);
   ASSERT_EQ(first_column.size(), 3000u);
   for (int i = 0; i < 3000; ++i) ASSERT_EQ(first_column[i], std::to_string(i)) << "row " << i;
+}
+
+// While the writer is held up on one row, CAPACITY more get in and the producer waits for room.
+TEST(RowPipe, HoldsAtMostCapacityRowsWhileTheWriterIsBusy) {
+  std::mutex mutex;
+  std::condition_variable released_changed;
+  bool released = false;
+  std::vector<std::string> written;
+  std::atomic<std::size_t> pushed = 0;
+  constexpr std::size_t ROWS = RowPipe::CAPACITY + 50;
+  {
+    RowPipe pipe([&](const std::vector<std::string>& row) {
+      std::unique_lock lock(mutex);
+      released_changed.wait(lock, [&] { return released; });
+      written.push_back(row.at(0));
+    });
+    std::thread producer([&] {
+      for (std::size_t i = 0; i < ROWS; ++i) {
+        pipe.push({std::to_string(i)});
+        ++pushed;
+      }
+    });
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pushed < RowPipe::CAPACITY + 1 && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // room for a push past the bound
+    EXPECT_EQ(pushed.load(), RowPipe::CAPACITY + 1);  // the one being written and CAPACITY waiting
+    {
+      std::lock_guard lock(mutex);
+      released = true;
+    }
+    released_changed.notify_all();
+    producer.join();
+    pipe.finish();
+  }
+  ASSERT_EQ(written.size(), ROWS);
+  for (std::size_t i = 0; i < ROWS; ++i) ASSERT_EQ(written[i], std::to_string(i));
 }
 
 // The writer refuses rows past the sheet's last; the producer must hear of it, not wait forever.

@@ -152,6 +152,23 @@ TEST(XlsxReader, CoveredCellsOfAMergedRangeHaveNoValue) {
   EXPECT_EQ(sheet.cell(5).value.text, "Total");
 }
 
+// Another program may leave values in a range's covered cells; only the range's first cell shows one.
+TEST(XlsxReader, ValuesLeftInCoveredCellsAreDropped) {
+  const std::string row =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nombre</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>Sueldo</t></is></c><c r=\"C1\" t=\"inlineStr\"><is><t>oculto</t></is></c>"
+      "<c r=\"D1\"><v>7</v></c><c r=\"E1\" t=\"inlineStr\"><is><t>RFC</t></is></c></row>";
+  test::Parts parts = test::minimal_parts(row);
+  parts["xl/worksheets/sheet1.xml"] =
+      test::worksheet_xml(row, "", "<mergeCells count=\"1\"><mergeCell ref=\"B1:D2\"/></mergeCells>");
+  Sheet sheet = read_parts(parts);
+  EXPECT_EQ(sheet.cell(1).value.text, "Nombre");
+  EXPECT_EQ(sheet.cell(2).value.text, "Sueldo");
+  EXPECT_EQ(sheet.cell(3).value.kind, CellKind::Empty);
+  EXPECT_EQ(sheet.cell(4).value.kind, CellKind::Empty);
+  EXPECT_EQ(sheet.cell(5).value.text, "RFC");
+}
+
 // Each channel within one step of expected: tints are applied in floating point, while the
 // office suite's own swatches come from a rounded colour model.
 testing::AssertionResult near_color(const xlsx::Color& actual, bool present, std::uint32_t rgb) {

@@ -103,6 +103,7 @@ class LocalServer {
   }
 
   void start(const std::vector<std::string>& argv) {
+    require_program(argv.at(0));
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;

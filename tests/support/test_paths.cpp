@@ -12,11 +12,23 @@
 
 namespace torvelan::test {
 
-std::string shared_dir() { return TORVELAN_SHARED_DIR; }
+std::string shared_dir() {
+  const std::string dir = TORVELAN_SHARED_DIR;
+  if (!std::filesystem::is_directory(dir))
+    throw std::runtime_error("missing the shared folder " + dir + ": the tests need it beside the project");
+  return dir;
+}
 std::string source_dir() { return TORVELAN_SOURCE_DIR; }
 std::string binary_dir() { return TORVELAN_BINARY_DIR; }
 std::string real_receipt(const std::string& file_name) {
-  return shared_dir() + "/fixtures/real-receipts/" + file_name;
+  std::string path = shared_dir() + "/fixtures/real-receipts/" + file_name;
+  if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("missing fixture " + path);
+  return path;
+}
+
+void require_program(const std::string& path) {
+  if (::access(path.c_str(), X_OK) != 0)
+    throw std::runtime_error("missing program " + path + " (scripts/install-deps --test installs the tests' tools)");
 }
 
 TempDir::TempDir() {
@@ -55,6 +67,7 @@ std::string read_file(const std::string& path) {
 }
 
 CommandResult run_command(const std::vector<std::string>& argv) {
+  require_program(argv.at(0));
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();

@@ -6,10 +6,12 @@
 
 namespace torvelan::test {
 
-std::string shared_dir();   // ../shared beside the project
+// A test that needs a fixture or tool that is missing fails with a message naming it, never passes.
+std::string shared_dir();   // ../shared beside the project; throws when it is missing
 std::string source_dir();   // the project's root
 std::string binary_dir();   // the build folder
-std::string real_receipt(const std::string& file_name);  // a file of shared/fixtures/real-receipts
+std::string real_receipt(const std::string& file_name);  // a file of shared/fixtures/real-receipts; throws when missing
+void require_program(const std::string& path);          // throws unless path is an executable file
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
@@ -31,7 +33,7 @@ struct CommandResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
   std::string out;  // standard output
 };
-// Runs argv directly (no shell) and collects its standard output.
+// Runs argv directly (no shell) and collects its standard output; throws when argv[0] is missing.
 CommandResult run_command(const std::vector<std::string>& argv);
 
 // Runs /usr/bin/python3 with the given script text and arguments (the independent workbook reader).

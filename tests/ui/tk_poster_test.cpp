@@ -41,6 +41,19 @@ TEST_F(TkPosting, SameDelayPostsFromAnotherThreadRunInPostingOrderOnTheInterface
   EXPECT_TRUE(always_on_interface_thread);
 }
 
+// Deadlines that tie are kept apart by posting order alone: each post still runs, in that order.
+TEST_F(TkPosting, PostsOfOneDeadlineEachRunInPostingOrder) {
+  TkPoster still_poster([] {
+    static const TkPoster::Clock::time_point start = TkPoster::Clock::now();
+    return start;
+  });
+  std::vector<int> order;
+  for (int i = 0; i < 5; ++i) still_poster.post(20, [&, i] { order.push_back(i); });
+  still_poster.post(40, [&] { done.set("yes"); });
+  wait_until_done();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(TkPosting, AShorterDelayOvertakesALongerOne) {
   std::vector<char> order;
   std::thread worker([&] {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "support/local_server.hpp"
+#include "update/version.hpp"
 #include "update/version_compare.hpp"
 
 namespace torvelan::update {
@@ -123,7 +124,8 @@ TEST(CheckForUpdate, AsksTheServiceWithTheProgramsUserAgent) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "//api/v1/version");
   std::map<std::string, std::string> headers(requests[0].headers.begin(), requests[0].headers.end());
-  EXPECT_EQ(headers["User-Agent"], "Torvelan/1.0.6");
+  EXPECT_TRUE(_parse_version(PROGRAM_VERSION).has_value()) << PROGRAM_VERSION;
+  EXPECT_EQ(headers["User-Agent"], std::string("Torvelan/") + PROGRAM_VERSION);
 }
 
 TEST(CheckForUpdate, AHugeNumberInTheReplyStillOffers) {

@@ -11,9 +11,10 @@
 
 namespace torvelan::tk {
 
-using Clock = std::chrono::steady_clock;
+using Clock = TkPoster::Clock;
 
 struct TkPoster::State {
+  Clock::time_point (*now)() = &Clock::now;
   Tcl_ThreadId interface_thread = Tcl_GetCurrentThread();
   std::mutex mutex;  // orders posts among themselves and against close
   bool closed = false;
@@ -95,14 +96,14 @@ int is_post_of(Tcl_Event* header, ClientData data) {
 
 }  // namespace
 
-TkPoster::TkPoster() : state_(std::make_shared<State>()) {}
+TkPoster::TkPoster(Clock::time_point (*now)()) : state_(std::make_shared<State>()) { state_->now = now; }
 
 TkPoster::~TkPoster() { close(); }
 
 bool TkPoster::post(int delay_ms, std::function<void()> fn) {
   std::lock_guard lock(state_->mutex);
   if (state_->closed) return false;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(delay_ms > 0 ? delay_ms : 0);
+  const Clock::time_point deadline = state_->now() + std::chrono::milliseconds(delay_ms > 0 ? delay_ms : 0);
   auto* event = static_cast<PostEvent*>(static_cast<void*>(Tcl_Alloc(sizeof(PostEvent))));
   event->header.proc = receive_post;
   event->header.nextPtr = nullptr;

@@ -2,6 +2,7 @@
 // thread, which holds it in a Tcl timer until its deadline (taken at post time) has passed.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "ui/tk/poster.hpp"
@@ -10,8 +11,11 @@ namespace torvelan::tk {
 
 class TkPoster : public Poster {
  public:
-  // Made on the interface thread, whose event loop will run the posts.
-  TkPoster();
+  using Clock = std::chrono::steady_clock;
+
+  // Made on the interface thread, whose event loop will run the posts. A post's deadline counts
+  // from now(); a test holds it still to give posts one deadline.
+  explicit TkPoster(Clock::time_point (*now)() = &Clock::now);
   ~TkPoster() override;  // closes
   TkPoster(const TkPoster&) = delete;
   TkPoster& operator=(const TkPoster&) = delete;
