@@ -13,6 +13,8 @@ namespace torvelan::test {
 namespace {
 
 TEST(RealDrop, OneWorkbookLandsVerbatimAndTheRestIsRefused) {
+  const PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no X server of its own (/usr/bin/Xvfb, package xvfb)";
   Window window(true);
   RerOdovurIvIvovuApp& app = *window.app;
   TempDir dir;
@@ -57,6 +59,8 @@ TEST(RealDrop, OneWorkbookLandsVerbatimAndTheRestIsRefused) {
 }
 
 TEST(RealDrop, ADropBesideTheDropAreaIsRefusedByTheWindow) {
+  const PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no X server of its own (/usr/bin/Xvfb, package xvfb)";
   Window window(true);
   window.app->layout_path_var.set("previous");
   TempDir dir;
