@@ -1,6 +1,8 @@
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "engine/declared_entities.hpp"
 #include "engine/expat_feed.hpp"
 #include "engine/ns_cache.hpp"
 #include "engine/receipts.hpp"
@@ -36,6 +38,7 @@ class Flattener {
     XML_SetCharacterDataHandler(parser_, on_text);
     XML_SetExternalEntityRefHandler(parser_, refuse_external_entity);
     XML_SetSkippedEntityHandler(parser_, on_skipped_entity);
+    XML_SetStartDoctypeDeclHandler(parser_, on_doctype);
   }
   ~Flattener() {
     XML_ParserFree(parser_);
@@ -54,6 +57,7 @@ class Flattener {
 
  private:
   void start_element(const XML_Char* name, const XML_Char** attributes) {
+    if (leaves_out_an_entity()) return;
     store_open_element();
     open_ = &ns_cache::element_keys(name);
     scratch_.text.clear();
@@ -75,6 +79,41 @@ class Flattener {
       if (wanted(*attribute.key)) record_.append_or_set(*attribute.key, values.substr(attribute.offset, attribute.length));
     }
     open_ = nullptr;
+  }
+
+  // Receipts without an unread external subset, nearly all, pay nothing for the check.
+  void watch_declarations() {
+    entities_ = std::make_unique<DeclaredEntities>();
+    XML_SetEntityDeclHandler(parser_, on_entity_declaration);
+    XML_SetDefaultHandlerExpand(parser_, on_markup);
+  }
+
+  // Whether the start tag's markup names an entity declared nowhere, which the parser would leave
+  // out of an attribute value; the receipt then fails as it does for one in element text.
+  bool leaves_out_an_entity() {
+    if (entities_ == nullptr) return false;
+    // Handing over markup that needs converting moves the parser's position to the tag's end.
+    std::string fault = expat_feed::describe(parser_, XML_ERROR_UNDEFINED_ENTITY);
+    markup_.clear();
+    collecting_ = true;
+    XML_DefaultCurrent(parser_);
+    collecting_ = false;
+    return refuse_if_undeclared(markup_, std::move(fault));
+  }
+
+  bool refuse_if_undeclared(std::string_view markup, std::string fault) {
+    if (!entities_->refers_to_undeclared(markup)) return false;
+    stop_with(std::move(fault));
+    return true;
+  }
+
+  // The declarations come here token by token. Inside an attribute-list declaration the only
+  // quoted token is an attribute's default value, which a start tag may take in later.
+  void declaration_token(std::string_view token) {
+    if (token == "<!ATTLIST") in_attribute_list_ = true;
+    if (token == ">") in_attribute_list_ = false;
+    if (in_attribute_list_ && (token.front() == '"' || token.front() == '\''))
+      refuse_if_undeclared(token, expat_feed::describe(parser_, XML_ERROR_UNDEFINED_ENTITY));
   }
 
   bool wanted(const std::string& key) const { return only_ == nullptr || only_->wants(key); }
@@ -123,12 +162,45 @@ class Flattener {
     flattener->stop_with(expat_feed::describe(flattener->parser_, XML_ERROR_UNDEFINED_ENTITY));
   }
 
+  static void XMLCALL on_doctype(void* self, const XML_Char*, const XML_Char* system_id, const XML_Char*, int) {
+    guarded(self, [&](Flattener& f) {
+      if (system_id != nullptr) f.watch_declarations();
+    });
+  }
+
+  static void XMLCALL on_entity_declaration(void* self, const XML_Char* name, int is_parameter_entity,
+                                            const XML_Char* value, int length, const XML_Char*,
+                                            const XML_Char*, const XML_Char*, const XML_Char*) {
+    guarded(self, [&](Flattener& f) {
+      if (is_parameter_entity) return;
+      // An external entity comes without replacement text.
+      std::string_view text;
+      if (value != nullptr) text = std::string_view(value, static_cast<std::size_t>(length));
+      f.entities_->declare(name, text);
+    });
+  }
+
+  // Markup no other handler takes: the current start tag when asked for, and the declarations.
+  static void XMLCALL on_markup(void* self, const XML_Char* text, int length) {
+    guarded(self, [&](Flattener& f) {
+      std::string_view markup(text, static_cast<std::size_t>(length));
+      if (f.collecting_)
+        f.markup_.append(markup);
+      else if (!markup.empty())
+        f.declaration_token(markup);
+    });
+  }
+
   XML_Parser parser_;
   FieldRecord record_;
   ns_cache::ElementKeys* open_ = nullptr;
   Scratch& scratch_;
   const KeyFilter* only_;
   std::string fault_;
+  std::unique_ptr<DeclaredEntities> entities_;  // only once the receipt names an external subset
+  std::string markup_;
+  bool collecting_ = false;
+  bool in_attribute_list_ = false;
 };
 
 thread_local Flattener::Scratch scratch;

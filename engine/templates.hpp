@@ -28,11 +28,12 @@ class TemplateError : public std::runtime_error {
 
 // The members of the text's one object in file order, a repeated name once at its first place with
 // its last value; nullopt when the text is valid JSON but not an object. A string value enters
-// decoded; any other value enters as its JSON text exactly as written, so a whole number of any
-// size keeps its digits. Throws TemplateError for a byte-order mark, invalid UTF-8 or invalid JSON.
+// decoded; any other value enters as its JSON text exactly as written, so a number of any size
+// keeps its text. Throws TemplateError for a byte-order mark, invalid UTF-8 or invalid JSON.
 std::optional<std::vector<TemplateMember>> parse_template(std::string_view bytes);
 
-// The same over a file's contents. Throws TemplateError, also when the file cannot be read.
+// The same over a file's contents. Throws TemplateError, also when the file cannot be read or is
+// no regular file (a pipe, a device, a folder), which is refused without waiting on it.
 std::optional<std::vector<TemplateMember>> read_template(const std::string& path);
 
 }  // namespace torvelan

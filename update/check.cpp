@@ -1,9 +1,9 @@
 #include "update/check.hpp"
 
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/background.hpp"
+#include "platform/json_members.hpp"
 #include "update/prompt.hpp"
 #include "update/utf8.hpp"
 #include "update/version.hpp"
@@ -12,10 +12,22 @@
 namespace torvelan::update {
 namespace {
 
+using Reply = std::vector<json_text::Member>;
+
 // The service sends strings; any other kind of value counts as nothing sent.
-std::string text_member(const nlohmann::json& reply, const char* name) {
-  auto found = reply.find(name);
-  return found != reply.end() && found->is_string() ? found->get<std::string>() : std::string();
+std::string text_member(const Reply& reply, std::string_view name) {
+  for (const auto& member : reply)
+    if (member.name == name) return member.is_string ? member.value : std::string();
+  return {};
+}
+
+// The reply's members; nullopt for text that is not JSON or a value that is not an object.
+std::optional<Reply> reply_members(std::string_view body) {
+  try {
+    return json_text::object_members(body);
+  } catch (const json_text::InvalidJson&) {
+    return std::nullopt;
+  }
 }
 
 struct ReplyTooLong {};
@@ -23,15 +35,15 @@ struct ReplyTooLong {};
 }  // namespace
 
 std::optional<UpdateInfo> read_version_reply(std::string_view body, std::string_view current_version) {
-  // The JSON reader would skip a byte-order mark; a reply that starts with one is not JSON text.
-  if (!is_valid_utf8(body) || body.starts_with("\xef\xbb\xbf")) return std::nullopt;
-  nlohmann::json reply = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (!reply.is_object()) return std::nullopt;
-  std::string latest = text_member(reply, "latest_version");
+  if (!is_valid_utf8(body)) return std::nullopt;
+  // A byte-order mark or a number of any size is read as the JSON reader says of it.
+  std::optional<Reply> reply = reply_members(body);
+  if (!reply) return std::nullopt;
+  std::string latest = text_member(*reply, "latest_version");
   auto offered = _parse_version(latest);
   auto current = _parse_version(current_version);
   if (!offered || !current || !is_newer(*offered, *current)) return std::nullopt;
-  return UpdateInfo{latest, text_member(reply, "download_url"), text_member(reply, "release_notes")};
+  return UpdateInfo{latest, text_member(*reply, "download_url"), text_member(*reply, "release_notes")};
 }
 
 std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings) {

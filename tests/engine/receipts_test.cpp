@@ -181,6 +181,13 @@ TEST(Flatten, InternalEntitiesExpand) {
             (Entries{{"r#text", "Juan & Ana"}, {"r@Nombre", "Juan & Ana"}, {"r@Moneda", "MXN"}}));
 }
 
+// A byte-order mark, then each ASCII character as two bytes.
+std::string utf16le(std::string_view ascii) {
+  std::string bytes = "\xff\xfe";
+  for (char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
+
 TEST(Flatten, EveryParserFaultFailsWithItsPosition) {
   const struct {
     std::string xml, says;
@@ -195,6 +202,16 @@ TEST(Flatten, EveryParserFaultFailsWithItsPosition) {
       {"<a x='1' x='2'/>", "duplicate attribute"},
       {"<a>\xFF</a>", "not well-formed"},
       {"<!DOCTYPE a SYSTEM 'a.dtd'><a>&ext;</a>", "undefined entity"},
+      // With an external subset that is never read, the parser alone would drop these in silence.
+      {"<!DOCTYPE a SYSTEM 'a.dtd'><a Total='12&undeclared;34'/>", "undefined entity"},
+      {"<!DOCTYPE a SYSTEM 'a.dtd'><a><b v='1'/><b v='&undeclared;'/></a>", "undefined entity"},
+      {"<!DOCTYPE a PUBLIC '-//x//a' 'a.dtd'><a xmlns:p='urn:&undeclared;'/>", "undefined entity"},
+      {"<!DOCTYPE a SYSTEM 'a.dtd' [<!ENTITY e 'x&undeclared;'>]><a v='&e;'/>", "undefined entity"},
+      {"<!DOCTYPE a SYSTEM 'a.dtd' [<!ENTITY e '&#38;undeclared;'>]><a v='&e;'/>", "undefined entity"},
+      {"<!DOCTYPE a SYSTEM 'a.dtd' [<!ENTITY e '<b v=\"&undeclared;\"/>'>]><a>&e;</a>", "undefined entity"},
+      {"<!DOCTYPE a SYSTEM 'a.dtd' [<!ATTLIST a M CDATA 'x&undeclared;'>]><a/>", "undefined entity"},
+      // At the start tag, the parser counting the byte-order mark as a column.
+      {utf16le("<!DOCTYPE a SYSTEM 'a.dtd'><a v='&undeclared;'/>"), "undefined entity: line 1, column 28"},
   };
   for (const auto& c : cases) {
     std::string failure = failure_of(c.xml);
@@ -211,6 +228,15 @@ TEST(Flatten, AnExternalEntityIsNeverFetched) {
   // A declared external subset is not read either, and on its own harms nothing.
   EXPECT_EQ(flatten_xml_bytes("<!DOCTYPE a SYSTEM 'file://" + dir.file("secret.txt") + "'><a v='1'/>").entries(),
             (Entries{{"a@v", "1"}}));
+}
+
+TEST(Flatten, BesideAnUnreadExternalSubsetWhatTheReceiptDeclaresStillExpands) {
+  const std::string xml =
+      "<!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'E&amp;'><!ENTITY f '&#38;lt;&e;'><!ATTLIST r M CDATA 'a&e;'>"
+      "<!-- &c; --><?pi &p;?><!ENTITY e 'x&undeclared;'>]><!-- &c; -->"
+      "<r T='1&e;&#38;&lt;&f;'>&f;<![CDATA[&q;]]></r>";
+  EXPECT_EQ(flatten_xml_bytes(xml).entries(),
+            (Entries{{"r#text", "<E&&q;"}, {"r@T", "1E&&<<E&"}, {"r@M", "aE&"}}));
 }
 
 TEST(Flatten, ExpandingEntitiesCannotBlowUp) {

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
 
 #include "engine/templates.hpp"
 #include "support/test_paths.hpp"
@@ -52,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"whole numbers keep their digits",
                   R"({"a":5,"b":-12,"c":123456789012345678901234567890,"d":0})",
                   {{"a", "5"}, {"b", "-12"}, {"c", "123456789012345678901234567890"}, {"d", "0"}}},
+        ParseCase{"numbers of any size as written",
+                  "{\"a\":1e999,\"b\":-1e999,\"c\":" + std::string(321, '9') +
+                      ",\"d\":-1E-999,\"e\":[2e+400,{\"f\":123.456e7890}],\"g\":18446744073709551616}",
+                  {{"a", "1e999"}, {"b", "-1e999"}, {"c", std::string(321, '9')}, {"d", "-1E-999"},
+                   {"e", "[2e+400,{\"f\":123.456e7890}]"}, {"g", "18446744073709551616"}}},
         ParseCase{"other values as written",
                   R"({"f":1.50,"e":2E+3,"t":true,"n":null,"x":[1, "]", {"y":"}"}],"o":{"p":{}}})",
                   {{"f", "1.50"}, {"e", "2E+3"}, {"t", "true"}, {"n", "null"}, {"x", R"([1, "]", {"y":"}"}])"},
@@ -79,11 +90,35 @@ TEST(ParseTemplate, RefusesWhatIsNotStrictJsonInUtf8) {
       "{\"a\":'b'}",                      // single quotes
       "{\"a\":\"\x01\"}",                 // a raw control character
       "{\"a\":01}",                       // a leading zero
+      "{\"a\":01e999}",                   // a leading zero before a huge number
+      "{\"a\":1e999 2}",                  // a huge number, then another value
+      "{\"a\":-}",                        // a sign alone
+      "{\"a\":1.e999}",                   // no digit after the point
+      "{\"a\":1e+}",                      // no digit in the exponent
+      "{\"a\":+1}",                       // a plus sign first
+      "{\"a\":.5}",                       // no digit before the point
+      "{\"a\":1e999x}",                   // a letter after a huge number
+      "{\"a\":nul1e999}",                 // a broken literal
       std::string(100000, '[') + "{",     // a deep unfinished nest
   };
   for (const auto& text : refused) {
     EXPECT_THROW(parse_template(text), TemplateError) << text.substr(0, 40);
   }
+}
+
+// The fault reads as it would beside a number of the same length that a double can hold.
+TEST(ParseTemplate, AFaultAfterAHugeNumberIsWordedWhereItStands) {
+  auto fault_of = [](const std::string& text) {
+    try {
+      parse_template(text);
+    } catch (const TemplateError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no fault");
+  };
+  EXPECT_EQ(fault_of("{\"a\": 1e999,\n \"b\": tru}"), fault_of("{\"a\": 12345,\n \"b\": tru}"));
+  EXPECT_EQ(fault_of("[-1e999 2]"), fault_of("[-12345 2]"));
+  EXPECT_NE(fault_of("{\"a\": 1e999,\n \"b\": tru}").find("line 2, column 10"), std::string::npos);
 }
 
 TEST(ParseTemplate, DeepNestingInAValueIsKeptWithoutRecursion) {
@@ -99,6 +134,38 @@ TEST(TemplateFiles, WriteThenReadGivesTheMembers) {
   write_template(dir.file("p.json"), members);
   EXPECT_EQ(test::read_file(dir.file("p.json")), template_text(members));
   EXPECT_EQ(read_template(dir.file("p.json")), members);
+}
+
+// What the open dialog lets a user pick that is no file to read: each fails at once, naming it.
+TEST(TemplateFiles, AnythingButARegularFileFailsAtOnce) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.json"));
+  std::filesystem::create_directory(dir.file("folder.json"));
+  std::filesystem::create_symlink(dir.file("pipe.json"), dir.file("to-pipe.json"));
+  for (const char* name : {"pipe.json", "zero.json", "folder.json", "to-pipe.json"}) {
+    const std::string path = dir.file(name);
+    // On a thread of its own, so that a read that waits or runs on fails the test instead of hanging it.
+    auto outcome = std::make_shared<std::promise<std::string>>();
+    std::thread([path, outcome] {
+      try {
+        read_template(path);
+        outcome->set_value("read as a template");
+      } catch (const TemplateError& e) {
+        outcome->set_value(e.what());
+      }
+    }).detach();
+    auto future = outcome->get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready) << name << " was still read";
+    EXPECT_EQ(future.get(), path + ": not a regular file");
+  }
+}
+
+TEST(TemplateFiles, ALinkToATemplateIsRead) {
+  test::TempDir dir;
+  write_template(dir.file("p.json"), {{"RFC", "cfdi:Receptor@Rfc"}});
+  std::filesystem::create_symlink(dir.file("p.json"), dir.file("link.json"));
+  EXPECT_EQ(read_template(dir.file("link.json")), (Members{{"RFC", "cfdi:Receptor@Rfc"}}));
 }
 
 TEST(TemplateFiles, AMissingFileIsATemplateErrorNamingIt) {

@@ -1,4 +1,6 @@
 // The two template buttons: what a save writes and refuses, and what a load applies and refuses.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "command_window.hpp"
@@ -102,9 +104,15 @@ TEST_F(Templates, LoadingBeforeAnyReadCountsTheMembers) {
 
 struct BadTemplate {
   const char* name;
-  std::string bytes;  // empty: no file at all
+  std::string bytes;  // empty: no file at all, unless `place` puts something there
   ShownDialog box;       // its text compared up to its length
+  void (*place)(const std::string& path) = nullptr;
 };
+
+// What the open dialog lists besides files: each is refused at once, and nothing waits on it.
+void make_pipe(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
+void link_to_zero(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
+void make_folder(const std::string& path) { std::filesystem::create_directory(path); }
 
 class RefusedTemplates : public CommandWindow, public ::testing::WithParamInterface<BadTemplate> {};
 
@@ -114,12 +122,16 @@ TEST_P(RefusedTemplates, ChangeNoRowAndNotTheStatusLine) {
   type_into_row(1, "kept");
   statuses.clear();
   if (!GetParam().bytes.empty()) write_file(dir.file("t.json"), GetParam().bytes);
+  if (GetParam().place != nullptr) GetParam().place(dir.file("t.json"));
   dialogs.answers.push_back(dir.file("t.json"));
   press("Cargar plantilla");
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].kind, "error");
   EXPECT_EQ(boxes()[0].title, GetParam().box.title);
   EXPECT_EQ(boxes()[0].text.substr(0, GetParam().box.text.size()), GetParam().box.text) << boxes()[0].text;
+  if (GetParam().place != nullptr) {
+    EXPECT_EQ(boxes()[0].text, GetParam().box.text + dir.file("t.json") + ": not a regular file");
+  }
   EXPECT_TRUE(statuses.empty());
   EXPECT_EQ(row_text(1), "kept");
 }
@@ -133,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTemplate{"ByteOrderMark", "\xEF\xBB\xBF{\"RFC\": \"x\"}", kUnreadable},
                       BadTemplate{"TrailingComma", "{\"RFC\": \"x\",}", kUnreadable},
                       BadTemplate{"InvalidUtf8", "{\"RFC\": \"\xc3\x28\"}", kUnreadable},
+                      BadTemplate{"NamedPipe", "", kUnreadable, make_pipe},
+                      BadTemplate{"LinkToDevZero", "", kUnreadable, link_to_zero},
+                      BadTemplate{"Folder", "", kUnreadable, make_folder},
                       BadTemplate{"Array", "[{\"RFC\": \"x\"}]", kNotAnObject},
                       BadTemplate{"String", "\"RFC\"", kNotAnObject}),
     [](const auto& info) { return std::string(info.param.name); });

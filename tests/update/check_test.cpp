@@ -56,6 +56,11 @@ TEST(VersionReply, OffersOnlyANewerVersionFromAStrictJsonObject) {
       {R"({"latest_version":"1.0.7","download_url":5,"release_notes":["a"]})", UpdateInfo{"1.0.7", "", ""}},
       {"{\"latest_version\":\"1.0.7\",\"release_notes\":\"Ma\xc3\xb1" "ana\"}", UpdateInfo{"1.0.7", "", "Ma\xc3\xb1" "ana"}},
       {R"({"latest_version":"1.0.6.0"})", UpdateInfo{"1.0.6.0", "", ""}},
+      // A number of any size anywhere in the reply, even in a member read, stops nothing.
+      {R"({"pad":1e400,"latest_version":"1.0.7","download_url":"https://x/i.exe","n":[-1e999,{"n":2E+99999}]})",
+       UpdateInfo{"1.0.7", "https://x/i.exe", ""}},
+      {R"({"latest_version":"1.0.7","download_url":"https://x/i.exe","release_notes":)" + std::string(321, '7') + "}",
+       UpdateInfo{"1.0.7", "https://x/i.exe", ""}},
       {R"({"latest_version":"1.0.6","download_url":"https://x/i.exe"})", std::nullopt},
       {R"({"latest_version":"1.0.7.","download_url":"https://x/i.exe"})", std::nullopt},
       {R"({"latest_version":107,"download_url":"https://x/i.exe"})", std::nullopt},
@@ -119,6 +124,15 @@ TEST(CheckForUpdate, AsksTheServiceWithTheProgramsUserAgent) {
   EXPECT_EQ(requests[0].path, "//api/v1/version");
   std::map<std::string, std::string> headers(requests[0].headers.begin(), requests[0].headers.end());
   EXPECT_EQ(headers["User-Agent"], "Torvelan/1.0.6");
+}
+
+TEST(CheckForUpdate, AHugeNumberInTheReplyStillOffers) {
+  Route reply;
+  reply.body = R"({"latest_version":"1.0.7","pad": 1e400,"download_url":"https://x/i.exe"})";
+  LocalServer server({{"/api/v1/version", reply}});
+  auto offer = check_for_update(settings_for({{"VOVEDURO_DAV_IZU", server.origin()}}));
+  ASSERT_TRUE(offer.has_value());
+  EXPECT_EQ(offer->download_url, "https://x/i.exe");
 }
 
 TEST(CheckForUpdate, EveryFailureIsNothing) {
