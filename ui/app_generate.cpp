@@ -128,14 +128,18 @@ void RerOdovurIvIvovuApp::_on_generate_complete(const std::string& output_file, 
   progress_to_rest(*this);
   _set_buttons_enabled(true);
   set_status(completion_text(output_file, total, elapsed, rate, errors));
-  dialogs.info("Proceso completado", completion_body(output_file, total, elapsed, rate, errors));
+  dialogs.when_no_dialog([this, body = completion_body(output_file, total, elapsed, rate, errors)] {
+    dialogs.info("Proceso completado", body);
+  });
 }
 
 void RerOdovurIvIvovuApp::_on_generate_error(const std::string& error_msg) {
   progress_to_rest(*this);
   _set_buttons_enabled(true);
-  dialogs.error("Error", "No se pudo generar el Excel: " + error_msg);
-  set_status("Error al generar Excel");
+  dialogs.when_no_dialog([this, error_msg] {
+    dialogs.error("Error", "No se pudo generar el Excel: " + error_msg);
+    set_status("Error al generar Excel");
+  });
 }
 
 }  // namespace torvelan

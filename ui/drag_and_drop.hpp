@@ -9,10 +9,12 @@
 
 namespace torvelan {
 
-// One attempt to load the extension into tk's interpreter; false, silently, on any failure.
+// One attempt to load the extension into tk's interpreter; false, silently, on any failure. Drops
+// then reach the registered widget under the pointer, however deep it sits.
 bool load_drag_and_drop(tk::Interp& tk);
 
-// Makes widget a drop target for files; on_drop gets each drop's data text (a Tcl list of names).
+// Makes widget a drop target for files; on_drop gets each drop's data text: one file's path, in
+// braces when it holds blanks, or for several files a text that names none of them.
 void register_file_drop(tk::Interp& tk, const std::string& widget, std::function<void(const std::string&)> on_drop);
 
 // "%C3%B3" -> "ó": percent escapes are bytes of UTF-8, not characters.

@@ -72,11 +72,13 @@ std::string offer_text(const UpdateInfo& update_info) {
 }
 
 void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info, const UpdateSettings& settings) {
-  if (!root.dialogs.ask_yes_no("Actualización disponible", offer_text(update_info), kRoot)) return;
-  ProgressWindow win = build_progress_window(root.tk, update_info.version);
-  bool started = start_background(
-      [root, update_info, win, settings] { do_download(root, update_info, win, settings); });
-  if (!started) _download_failed(root, win, "No se pudo iniciar la descarga");
+  root.dialogs.when_no_dialog([root, update_info, settings] {
+    if (!root.dialogs.ask_yes_no("Actualización disponible", offer_text(update_info), kRoot)) return;
+    ProgressWindow win = build_progress_window(root.tk, update_info.version);
+    bool started = start_background(
+        [root, update_info, win, settings] { do_download(root, update_info, win, settings); });
+    if (!started) _download_failed(root, win, "No se pudo iniciar la descarga");
+  });
 }
 
 void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded,
@@ -93,21 +95,25 @@ void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long d
 void _launch_installer(const RootWindow& root, const std::string& installer_path, const ProgressWindow& progress_win,
                        const UpdateSettings& settings) {
   close_window(root.tk, progress_win);
-  root.dialogs.info("Actualización lista",
-                    "La descarga terminó. Se abrirá el instalador.\n"
-                    "Torvelan se cerrará para que la actualización se aplique.",
-                    kRoot);
-  if (!shell::open_with_default_action(installer_path, settings.opener)) return;
-  root.tk.call({"destroy", kRoot});
-  // As when the main window is closed: whatever still runs in the background is abandoned.
-  std::quick_exit(0);
+  root.dialogs.when_no_dialog([root, installer_path, settings] {
+    root.dialogs.info("Actualización lista",
+                      "La descarga terminó. Se abrirá el instalador.\n"
+                      "Torvelan se cerrará para que la actualización se aplique.",
+                      kRoot);
+    if (!shell::open_with_default_action(installer_path, settings.opener)) return;
+    root.tk.call({"destroy", kRoot});
+    // As when the main window is closed: whatever still runs in the background is abandoned.
+    std::quick_exit(0);
+  });
 }
 
 void _download_failed(const RootWindow& root, const ProgressWindow& progress_win, const std::string& error) {
   close_window(root.tk, progress_win);
-  root.dialogs.warning("Error de actualización",
-                       "No se pudo descargar la actualización:\n" + error + "\n\nPuedes seguir usando la versión actual.",
-                       kRoot);
+  root.dialogs.when_no_dialog([root, error] {
+    root.dialogs.warning("Error de actualización",
+                         "No se pudo descargar la actualización:\n" + error + "\n\nPuedes seguir usando la versión actual.",
+                         kRoot);
+  });
 }
 
 }  // namespace torvelan::update

@@ -20,7 +20,8 @@ struct ProgressWindow {
 // The question of the offer: the version as sent and, when there are any, the release notes.
 std::string offer_text(const UpdateInfo& update_info);
 
-// Asks whether to update; on yes opens the progress window and starts the download thread.
+// Asks whether to update, once no other box is up; on yes opens the progress window and starts
+// the download thread.
 void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info,
                         const UpdateSettings& settings = startup_settings());
 
@@ -28,12 +29,12 @@ void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info,
 void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded,
                  const DecimalInteger& total);
 
-// Closes the progress window, tells the user, starts the installer and ends the program with
-// status 0. When the installer cannot be started nothing more is shown and the program runs on.
+// Closes the progress window, tells the user (once no other box is up), starts the installer and
+// ends the program with status 0. When the installer cannot be started nothing more is shown and the program runs on.
 void _launch_installer(const RootWindow& root, const std::string& installer_path, const ProgressWindow& progress_win,
                        const UpdateSettings& settings = startup_settings());
 
-// Closes the progress window and shows the failure; the program runs on.
+// Closes the progress window and shows the failure once no other box is up; the program runs on.
 void _download_failed(const RootWindow& root, const ProgressWindow& progress_win, const std::string& error);
 
 }  // namespace torvelan::update

@@ -13,8 +13,10 @@
 namespace torvelan::tk {
 namespace {
 
-// Texts that would change meaning if they were ever spliced into a script.
-const char* const HOSTILE_TEXTS[] = {
+using namespace std::string_literals;
+
+// Texts that would change meaning if they were ever spliced into a script, or cut short at a NUL.
+const std::string HOSTILE_TEXTS[] = {
     "",
     "plain",
     "  blanks  at both ends  ",
@@ -27,6 +29,8 @@ const char* const HOSTILE_TEXTS[] = {
     "emoji 📄 and 🔍 beyond the BMP",
     "line\nfeed\ttab",
     "semi; colon\" quote",
+    "x\0y"s,
+    "\0nul at both ends\0"s,
 };
 
 class TkBinding : public ::testing::Test {
@@ -37,7 +41,7 @@ class TkBinding : public ::testing::Test {
 TEST_F(TkBinding, WidgetTextsAndVariablesKeepEveryCharacter) {
   Var var = tk.variable("");
   tk.call({"label", ".shown", "-textvariable", var.name()});
-  for (const char* text : HOSTILE_TEXTS) {
+  for (const std::string& text : HOSTILE_TEXTS) {
     SCOPED_TRACE(text);
     tk.call({"label", ".probe", "-text", text});
     EXPECT_EQ(tk.call({".probe", "cget", "-text"}), text);
@@ -51,10 +55,18 @@ TEST_F(TkBinding, WidgetTextsAndVariablesKeepEveryCharacter) {
   }
 }
 
+TEST_F(TkBinding, ANulIsOneCharacterInsideTcl) {
+  tk.call({"label", ".nul", "-text", "a\0b"s});
+  EXPECT_EQ(tk.call({"string", "length", tk.call_obj({".nul", "cget", "-text"})}), "3");
+  EXPECT_EQ(tk.call({"string", "index", tk.call_obj({".nul", "cget", "-text"}), 2}), "b");
+  tk.define("::echo", [](const Args& args) { return args.at(0); });
+  EXPECT_EQ(tk.call({"::echo", "a\0b"s}), "a\0b"s);
+}
+
 TEST_F(TkBinding, CommandsReceiveTheirWordsVerbatim) {
   Args received;
   const std::string name = tk.command([&](const Args& args) { received = args; });
-  for (const char* text : HOSTILE_TEXTS) {
+  for (const std::string& text : HOSTILE_TEXTS) {
     SCOPED_TRACE(text);
     tk.call({name, text, "second"});
     EXPECT_EQ(received, (Args{text, "second"}));

@@ -76,6 +76,20 @@ TEST_F(TkPosting, AFailingPostEndsOnlyItself) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("post broke"), std::string::npos);
 }
 
+TEST_F(TkPosting, APostWaitingInAnEventLoopOfItsOwnDoesNotHoldUpTheNextOnes) {
+  Var inner = tk.variable("");
+  std::string seen;
+  poster.post(0, [&] {
+    tk.call({"after", 3000, Obj::list({"set", inner.name(), "held up"})});
+    tk.call({"vwait", inner.name()});  // as a box waits for its answer
+    seen = inner.get();
+    done.set("yes");
+  });
+  poster.post(20, [&] { inner.set("ran"); });
+  wait_until_done();
+  EXPECT_EQ(seen, "ran");
+}
+
 TEST_F(TkPosting, PostsPendingOrMadeAfterTheWindowEndsAreDropped) {
   bool ran = false;
   std::thread worker([&] { poster.post(0, [&] { ran = true; }); });

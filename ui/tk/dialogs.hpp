@@ -1,6 +1,7 @@
 // Message boxes and file dialogs, behind one interface so that tests can answer them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class Dialogs {
   virtual std::string save_file(const std::string& title, const std::vector<FileType>& types,
                                 const std::string& initial_dir, const std::string& default_extension) = 0;
   virtual std::string choose_folder(const std::string& title) = 0;
+
+  // For calls that open a dialog but may arrive while one is up (posted reports, drops): runs fn
+  // once no dialog is up, after those asked for before it. Dialogs that never wait run it at once.
+  virtual void when_no_dialog(std::function<void()> fn) { fn(); }
 };
 
 }  // namespace torvelan::tk

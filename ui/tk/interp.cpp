@@ -29,7 +29,7 @@ int run_command(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     // A copy, so that a command that forgets itself keeps running on a live function.
     SharedFunction fn = *static_cast<SharedFunction*>(data);
     const std::string result = (*fn)(texts_of(objc - 1, objv + 1));
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(result.data(), static_cast<int>(result.size())));
+    Tcl_SetObjResult(interp, Obj(result).get());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "torvelan: %s\n", failure.what());
   } catch (...) {

@@ -2,13 +2,32 @@
 
 #include <tcl.h>
 
+#include <string>
 #include <utility>
 
 namespace torvelan::tk {
+namespace {
+
+// Tcl reads byte 0 as the end of a text; it keeps U+0000 as 0xC0 0x80 instead.
+Tcl_Obj* new_string_obj(std::string_view text) {
+  if (text.find('\0') == std::string_view::npos) return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
+  std::string kept;
+  kept.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\0') {
+      kept += "\xC0\x80";
+    } else {
+      kept += c;
+    }
+  }
+  return Tcl_NewStringObj(kept.data(), static_cast<int>(kept.size()));
+}
+
+}  // namespace
 
 Obj::Obj(Tcl_Obj* obj) : obj_(obj) { Tcl_IncrRefCount(obj_); }
 
-Obj::Obj(std::string_view text) : Obj(Tcl_NewStringObj(text.data(), static_cast<int>(text.size()))) {}
+Obj::Obj(std::string_view text) : Obj(new_string_obj(text)) {}
 
 Obj::Obj(int number) : Obj(Tcl_NewIntObj(number)) {}
 

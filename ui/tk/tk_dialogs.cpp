@@ -1,5 +1,7 @@
 #include "ui/tk/tk_dialogs.hpp"
 
+#include <utility>
+
 namespace torvelan::tk {
 namespace {
 
@@ -22,8 +24,15 @@ std::string TkDialogs::message_box(const char* icon, const char* type, const std
                                    const std::string& text, const std::string& owner) {
   Words words{"tk_messageBox", "-icon", icon, "-type", type, "-title", title, "-message", text};
   add_if_given(words, "-parent", owner);
+  return show(words);
+}
+
+std::string TkDialogs::show(const Words& words) {
+  DialogGate::Up up(gate_);
   return tk_.call(words);
 }
+
+void TkDialogs::when_no_dialog(std::function<void()> fn) { gate_.when_free(std::move(fn)); }
 
 void TkDialogs::error(const std::string& title, const std::string& text, const std::string& owner) {
   message_box("error", "ok", title, text, owner);
@@ -45,7 +54,7 @@ std::string TkDialogs::open_file(const std::string& title, const std::vector<Fil
                                  const std::string& initial_dir) {
   Words words{"tk_getOpenFile", "-title", title, "-filetypes", file_types(types)};
   add_if_given(words, "-initialdir", initial_dir);
-  return tk_.call(words);
+  return show(words);
 }
 
 std::string TkDialogs::save_file(const std::string& title, const std::vector<FileType>& types,
@@ -53,11 +62,11 @@ std::string TkDialogs::save_file(const std::string& title, const std::vector<Fil
   Words words{"tk_getSaveFile", "-title", title, "-filetypes", file_types(types)};
   add_if_given(words, "-initialdir", initial_dir);
   add_if_given(words, "-defaultextension", default_extension);
-  return tk_.call(words);
+  return show(words);
 }
 
 std::string TkDialogs::choose_folder(const std::string& title) {
-  return tk_.call({"tk_chooseDirectory", "-title", title});
+  return show({"tk_chooseDirectory", "-title", title});
 }
 
 }  // namespace torvelan::tk

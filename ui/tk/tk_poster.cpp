@@ -49,25 +49,29 @@ void arm_timer(State& state) {
 
 bool window_gone(const State& state) { return state.closed || Tk_GetNumMainWindows() == 0; }
 
+// One call per turn, with the timer armed for the rest before it runs: a call that waits in an
+// event loop of its own (a box, say) must not hold up the posts behind it.
 void run_due(ClientData data) {
   State& state = *static_cast<State*>(data);
   state.timer = nullptr;
-  while (!state.pending.empty() && state.pending.begin()->first.first <= Clock::now()) {
-    if (window_gone(state)) {
-      state.pending.clear();
-      return;
-    }
-    std::function<void()> fn = std::move(state.pending.begin()->second);
-    state.pending.erase(state.pending.begin());
-    try {
-      fn();
-    } catch (const std::exception& failure) {
-      std::fprintf(stderr, "torvelan: %s\n", failure.what());
-    } catch (...) {
-      std::fprintf(stderr, "torvelan: unknown failure in a posted call\n");
-    }
+  if (window_gone(state)) {
+    state.pending.clear();
+    return;
   }
+  if (state.pending.empty() || state.pending.begin()->first.first > Clock::now()) {
+    arm_timer(state);
+    return;
+  }
+  std::function<void()> fn = std::move(state.pending.begin()->second);
+  state.pending.erase(state.pending.begin());
   arm_timer(state);
+  try {
+    fn();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "torvelan: %s\n", failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "torvelan: unknown failure in a posted call\n");
+  }
 }
 
 void free_event(PostEvent& event) {
