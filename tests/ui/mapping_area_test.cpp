@@ -1,5 +1,6 @@
 // The mapping area as a user scrolls it: layouts far past the 840 rows an X11 window can hold,
 // and a shorter read after scrolling down.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -75,7 +76,7 @@ TEST_F(MappingArea, SixteenThousandHeadingsReadAndScrollToTheLastRow) {
   std::vector<std::string> headings;
   for (int i = 1; i <= 16384; ++i) headings.push_back("Columna " + std::to_string(i));
   headings[99] = "Dos\nlineas";
-  headings[8000] = std::string(300, '\n').insert(0, "Muchas") + "lineas";  // shows only its first lines
+  headings[16370] = std::string(3000, '\n').insert(0, "Muchas") + "lineas";  // shows only its first lines
   read(headings);
 
   EXPECT_TRUE(boxes().empty());
@@ -99,10 +100,17 @@ TEST_F(MappingArea, SixteenThousandHeadingsReadAndScrollToTheLastRow) {
 
   wheel(-30);
   EXPECT_EQ(rows_in_view().count(16384), 0u);
-  wheel(40);
+  wheel(400);
   shown = rows_in_view();
   EXPECT_EQ(shown.rbegin()->first, 16384u);
   EXPECT_EQ(row_text(16384), "E");
+
+  // A heading of thousands of lines shows its first 40: a taller row would pass the X11 window limit.
+  const std::string tall = tk.call({"winfo", "parent", row_field(16371)});
+  tk.call({"update"});
+  const std::string shown_heading = tk.call({tall + ".heading", "cget", "-text"});
+  EXPECT_EQ(std::count(shown_heading.begin(), shown_heading.end(), '\n'), 39);
+  EXPECT_EQ(app.layout_columns[16370], headings[16370]);
 
   // The wheel alone goes all the way back up, through the tall row, to the header row.
   wheel(-40000);
