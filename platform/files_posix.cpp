@@ -82,7 +82,7 @@ bool is_existing_folder(const std::string& path) {
 }
 
 ReplacingFile::ReplacingFile(const std::string& target) : target_(target) {
-  std::string pattern = join(folder_of(target), "." + base_of(target) + ".XXXXXX");
+  std::string pattern = join(folder_of(target), std::string(".").append(base_of(target)).append(".XXXXXX"));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
