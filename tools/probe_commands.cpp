@@ -1,10 +1,13 @@
 // torvelan-probe bench-read LAYOUT FOLDER / bench-generate LAYOUT FOLDER TEMPLATE: the window's
 // read and generate commands on a real window (a display is needed), timed.
-//   bench-read: seconds from the command until its rows are drawn.
+//   bench-read: seconds from the command until its rows are drawn, twice, then to the last row and
+//   back; the process's memory before, after and at its peak.
 //   bench-generate: the longest report handler of a whole run, and how many there were.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "tools/probe.hpp"
 #include "ui/app.hpp"
@@ -84,15 +87,38 @@ struct Bench {
   }
 };
 
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"), 0 where there is none.
+long status_kb(const char* field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kb = 0;
+  const std::size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') kb = std::atol(line + length + 1);
+  std::fclose(status);
+  return kb;
+}
+
 int bench_read(const std::vector<std::string>& args) {
   if (args.size() != 2) return 2;
   Bench bench("");
   bench.inputs(args[0], args[1]);
+  const long before_kb = status_kb("VmRSS");
   double first = bench.timed_read();
   double second = bench.timed_read();
-  std::printf("{\"headings\": %zu, \"fields\": %zu, \"first_read_s\": %.3f, \"second_read_s\": %.3f, \"status\": %s}\n",
-              bench.app.layout_columns.size(), bench.app.xml_field_list.size(), first, second,
-              json_quote(bench.app.status_var.get()).c_str());
+  // Then to the last row and back, as the scrollbar's thumb takes it.
+  auto start = Clock::now();
+  bench.tk.call({bench.app._map_canvas, "yview", "moveto", 1});
+  bench.tk.call({"update", "idletasks"});
+  bench.tk.call({bench.app._map_canvas, "yview", "moveto", 0});
+  bench.tk.call({"update", "idletasks"});
+  const double scroll = seconds_since(start);
+  std::printf("{\"headings\": %zu, \"fields\": %zu, \"first_read_s\": %.3f, \"second_read_s\": %.3f, "
+              "\"end_and_back_s\": %.3f, \"rss_before_kb\": %ld, \"rss_after_kb\": %ld, \"peak_rss_kb\": %ld, "
+              "\"status\": %s}\n",
+              bench.app.layout_columns.size(), bench.app.xml_field_list.size(), first, second, scroll, before_kb,
+              status_kb("VmRSS"), status_kb("VmHWM"), json_quote(bench.app.status_var.get()).c_str());
   return bench.closed.get().empty() ? 0 : 1;
 }
 

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/receipts.hpp"
+#include "ui/mapping_rows.hpp"
 #include "ui/tk/dialogs.hpp"
 #include "ui/tk/interp.hpp"
 #include "ui/tk/poster.hpp"
@@ -107,6 +109,7 @@ class RerOdovurIvIvovuApp {
 
  private:
   std::string wheel_command_;  // the Tcl command of _on_mousewheel, bound while the pointer is on the canvas
+  std::optional<MappingRows> map_rows_;  // the rows in map_frame, made by _build_mapping_card
 };
 
 }  // namespace torvelan

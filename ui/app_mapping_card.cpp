@@ -28,7 +28,8 @@ void RerOdovurIvIvovuApp::_build_mapping_card(const std::string& parent) {
   tk.call({"pack", inner, "-fill", "both", "-expand", 1, "-padx", 2, "-pady", 2});
 
   _map_canvas = child_path(inner, "canvas");
-  tk.call({"canvas", _map_canvas, "-background", BG_CARD, "-highlightthickness", 0});
+  // No height of its own: the card takes what the window leaves, and the status bar keeps its place.
+  tk.call({"canvas", _map_canvas, "-background", BG_CARD, "-highlightthickness", 0, "-height", 0});
   const std::string scroll = child_path(inner, "scroll");
   tk.call({"ttk::scrollbar", scroll, "-orient", "vertical", "-command", tk::Obj::list({_map_canvas, "yview"})});
 
@@ -36,8 +37,16 @@ void RerOdovurIvIvovuApp::_build_mapping_card(const std::string& parent) {
   tk.call({"ttk::frame", map_frame, "-style", "Card.TFrame"});
   tk.call({"bind", map_frame, "<Configure>",
            tk::Obj::list({tk.command([this](const tk::Args&) { _on_map_frame_configure(); })})});
-  tk.call({_map_canvas, "create", "window", 0, 0, "-anchor", "nw", "-window", map_frame});
-  tk.call({_map_canvas, "configure", "-yscrollcommand", tk::Obj::list({scroll, "set"})});
+  const std::string item = tk.call({_map_canvas, "create", "window", 0, 0, "-anchor", "nw", "-window", map_frame});
+  map_rows_.emplace(tk, _map_canvas, map_frame, item);
+  // Every change of the view reaches the scrollbar, then the rows, which follow it.
+  const std::string view_changed = tk.command([this, scroll](const tk::Args& fractions) {
+    tk::Words words{scroll, "set"};
+    words.insert(words.end(), fractions.begin(), fractions.end());
+    tk.call(words);
+    map_rows_->follow_view();
+  });
+  tk.call({_map_canvas, "configure", "-yscrollcommand", tk::Obj::list({view_changed})});
   tk.call({"pack", _map_canvas, "-side", "left", "-fill", "both", "-expand", 1});
   tk.call({"pack", scroll, "-side", "right", "-fill", "y"});
   wheel_command_ = tk.command([this](const tk::Args& args) { _on_mousewheel(std::stoi(args.at(0))); });
@@ -53,7 +62,9 @@ void RerOdovurIvIvovuApp::_build_mapping_card(const std::string& parent) {
 }
 
 void RerOdovurIvIvovuApp::_on_map_frame_configure() {
-  tk.call({_map_canvas, "configure", "-scrollregion", tk.call_obj({_map_canvas, "bbox", "all"})});
+  // map_frame holds only the rows in view once the rows are shown; the region spans them all.
+  const tk::Obj region = map_rows_->shown() ? map_rows_->scroll_region() : tk.call_obj({_map_canvas, "bbox", "all"});
+  tk.call({_map_canvas, "configure", "-scrollregion", region});
 }
 
 void RerOdovurIvIvovuApp::_on_mousewheel(int delta) {

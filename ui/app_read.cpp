@@ -69,11 +69,11 @@ std::vector<std::string> RerOdovurIvIvovuApp::field_values_with_index() const {
 
 void RerOdovurIvIvovuApp::render_mapping_rows() {
   for (const auto& child : tk.call_list({"winfo", "children", map_frame})) tk.call({"destroy", child});
+  map_rows_->clear();
   mapping_vars.clear();
 
   const std::string header = map_frame + ".header";
   tk.call({"ttk::frame", header, "-style", "MapHeaderRow.TFrame"});
-  tk.call({"pack", header, "-fill", "x"});
   tk.call({"ttk::label", header + ".number", "-text", "#", "-style", "MapHeader.TLabel", "-width", 5});
   tk.call({"pack", header + ".number", "-side", "left", "-padx", pair(12, 0), "-pady", 6});
   tk.call({"ttk::label", header + ".heading", "-text", "Columna del layout", "-style", "MapHeader.TLabel", "-width",
@@ -85,29 +85,11 @@ void RerOdovurIvIvovuApp::render_mapping_rows() {
 
   std::vector<tk::Obj> choices;
   for (auto& choice : field_values_with_index()) choices.emplace_back(choice);
-  const tk::Obj values = tk::Obj::list(choices);  // one list shared by every row
-  const tk::Obj number_font = font("Segoe UI", 9);
-  const tk::Obj heading_font = font("Segoe UI Semibold", 9);
-
-  for (std::size_t i = 1; i <= layout_columns.size(); ++i) {
-    const auto& heading = layout_columns[i - 1];
-    const bool odd = i % 2 == 1;
-    const char* background = odd ? BG_CARD : "#f8fafc";
-    const std::string row = map_frame + ".row" + std::to_string(i);
-    tk.call({"ttk::frame", row, "-style", odd ? "MapRow.TFrame" : "MapRowAlt.TFrame"});
-    tk.call({"pack", row, "-fill", "x"});
-    tk.call({"ttk::label", row + ".number", "-text", std::to_string(i), "-width", 5, "-font", number_font,
-             "-foreground", TEXT_MUTED, "-background", background});
-    tk.call({"pack", row + ".number", "-side", "left", "-padx", pair(12, 0), "-pady", 5});
-    tk.call({"ttk::label", row + ".heading", "-text", heading, "-width", 36, "-font", heading_font, "-foreground",
-             TEXT_DARK, "-background", background});
-    tk.call({"pack", row + ".heading", "-side", "left", "-padx", 8, "-pady", 5});
-    tk::Var var = tk.variable("");
-    tk.call({"ttk::combobox", row + ".field", "-textvariable", var.name(), "-width", 60, "-values", values,
-             "-state", "normal"});
-    tk.call({"pack", row + ".field", "-side", "left", "-fill", "x", "-expand", 1, "-padx", pair(8, 12), "-pady", 5});
+  // One list shared by every row; the header row and the rows are packed as they come into view.
+  const std::vector<tk::Var> vars = map_rows_->show(header, layout_columns, tk::Obj::list(choices));
+  for (std::size_t i = 0; i < layout_columns.size(); ++i) {
     // A repeated heading keeps its first place in the map and takes its last row's variable.
-    mapping_vars[heading] = var;
+    mapping_vars[layout_columns[i]] = vars[i];
   }
 }
 

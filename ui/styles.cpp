@@ -1,5 +1,7 @@
 #include "ui/styles.hpp"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,18 +63,36 @@ std::vector<StyleDefinition> style_definitions() {
         "-padding", pair(10, 5)},
        "-background", {"active", "#cbd5e1"}},
       {"TCombobox", {"-padding", pair(6, 4), "-borderwidth", 1}, "-bordercolor", focus_border},
-      {"Accent.Horizontal.TProgressbar", {"-troughcolor", BORDER, "-background", ACCENT, "-thickness", 4}, nullptr,
-       {}},
+      {"Accent.Horizontal.TProgressbar",
+       {"-troughcolor", BORDER, "-background", ACCENT, "-thickness", 4, "-borderwidth", 0}, nullptr, {}},
       {"Vertical.TScrollbar",
        {"-troughcolor", BG_CARD, "-background", "#cbd5e1", "-borderwidth", 0, "-arrowsize", 12},
        "-background", {"active", "#94a3b8"}},
   };
 }
 
+// clam's own bar element is never thinner than 16 pixels, whatever -thickness says; the default
+// theme's bar and trough honour -thickness and -borderwidth, so the status bar's style is built of them.
+void thin_progress_layout(tk::Interp& tk) {
+  const auto existing = tk.call_list({"ttk::style", "element", "names"});
+  for (const char* element : {"trough", "pbar"}) {
+    const std::string name = std::string("Accent.Horizontal.Progressbar.") + element;
+    if (std::find(existing.begin(), existing.end(), name) == existing.end())
+      tk.call({"ttk::style", "element", "create", name, "from", "default", element});
+  }
+  const tk::Obj bar = tk::Obj::list({"Accent.Horizontal.Progressbar.pbar", "-side", "left", "-sticky", "ns"});
+  tk.call({"ttk::style", "layout", "Accent.Horizontal.TProgressbar",
+           tk::Obj::list({"Accent.Horizontal.Progressbar.trough", "-sticky", "nswe", "-children", bar})});
+}
+
 }  // namespace
 
 void _configure_styles(tk::Interp& tk) {
+  // Fonts in points come out as many pixels as on a Windows screen at 100 %; the X server's own
+  // figure (Xvfb says about 100 dpi) widens every text past the room the window's pixel sizes leave.
+  tk.call({"tk", "scaling", 96.0 / 72.0});
   tk.call({"ttk::style", "theme", "use", "clam"});
+  thin_progress_layout(tk);
   for (const StyleDefinition& definition : style_definitions()) {
     tk::Words configure{"ttk::style", "configure", definition.style};
     configure.insert(configure.end(), definition.options.begin(), definition.options.end());

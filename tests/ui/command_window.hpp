@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -133,8 +134,23 @@ class CommandWindow : public ::testing::Test {
       if (tk.call({"winfo", "class", w}) == "TCombobox") fields.push_back(w);
     return fields;
   }
-  void type_into_row(std::size_t row, const std::string& text) { tk.call({row_fields().at(row - 1), "set", text}); }
-  std::string row_text(std::size_t row) { return tk.call({row_fields().at(row - 1), "get"}); }
+  // The combobox of the row numbered row: only rows in view have widgets, so the wheel brings it there first.
+  std::string row_field(std::size_t row) {
+    for (int turn = 0; turn < 100000; ++turn) {
+      tk.call({"update", "idletasks"});
+      std::size_t lowest = SIZE_MAX;
+      for (const auto& shown : tk.call_list({"pack", "slaves", app.map_frame})) {
+        if (tk.call({"winfo", "class", shown + ".field"}) != "TCombobox") continue;  // the header row
+        const std::size_t number = std::stoul(tk.call({shown + ".number", "cget", "-text"}));
+        if (number == row) return shown + ".field";
+        lowest = std::min(lowest, number);
+      }
+      app._on_mousewheel(row < lowest ? 120 : -120);
+    }
+    throw std::runtime_error("row " + std::to_string(row) + " never came into view");
+  }
+  void type_into_row(std::size_t row, const std::string& text) { tk.call({row_field(row), "set", text}); }
+  std::string row_text(std::size_t row) { return tk.call({row_field(row), "get"}); }
 
   std::string bar(const char* option) { return tk.call({app.progress, "cget", option}); }
   double bar_value() { return std::stod(bar("-value")); }

@@ -138,8 +138,10 @@ TEST_F(WindowLayout, WidgetsCarryTheirTextsColoursAndFonts) {
     SCOPED_TRACE(expected.path + " " + expected.option);
     EXPECT_EQ(call({expected.path, "cget", expected.option}), expected.value);
   }
-  EXPECT_EQ(call({MAP + ".canvas", "cget", "-yscrollcommand"}), MAP + ".scroll set");
+  // The scrollbar drives the canvas's view and follows it.
   EXPECT_EQ(call({MAP + ".scroll", "cget", "-command"}), MAP + ".canvas yview");
+  call({"update"});
+  EXPECT_EQ(list({MAP + ".scroll", "get"}), list({MAP + ".canvas", "yview"}));
 }
 
 TEST_F(WindowLayout, EntriesAndTheStatusLineFollowTheirVariables) {
