@@ -47,7 +47,7 @@ TEST(ReplacingFile, AFailedMoveRemovesTheTemporaryFile) {
   write_file(dir.file("target/inside"), "x");  // a non-empty folder cannot be replaced by a file
   {
     files::ReplacingFile file(dir.file("target"));
-    write_file(file.temp_path(), "data");
+    file.write("data");
     EXPECT_THROW(file.commit(), std::system_error);
   }
   EXPECT_EQ(entries_in(dir.path()), 1u);
@@ -59,7 +59,7 @@ TEST(ReplacingFile, AbandonedBeforeCommitLeavesTheTargetUntouched) {
   write_file(dir.file("out.xlsx"), "previous");
   {
     files::ReplacingFile file(dir.file("out.xlsx"));
-    write_file(file.temp_path(), "half");
+    file.write("half");
   }
   EXPECT_EQ(read_file(dir.file("out.xlsx")), "previous");
   EXPECT_EQ(entries_in(dir.path()), 1u);
