@@ -86,7 +86,9 @@ TEST(ReplacingFile, TheReplacedFileKeepsItsModeAndOwner) {
     if (c.earlier_mode) {
       write_file(target, "earlier");
       ASSERT_EQ(::chmod(target.c_str(), *c.earlier_mode), 0);
-      if (c.other_owner) ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+      if (c.other_owner) {
+        ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+      }
     }
     struct stat before {};
     ::stat(target.c_str(), &before);
