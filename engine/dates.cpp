@@ -88,7 +88,7 @@ std::string format_date_ddmmyyyy(std::string_view value) {
   DateReader in(t);
   Date date;
   if (!read_date(in, date) || !(in.at_end() || read_time_to_end(in))) return std::string(t);
-  char out[11];
+  char out[3 * 12];  // room for any three ints, though a date read above always fits in 11
   std::snprintf(out, sizeof out, "%02d/%02d/%04d", date.day, date.month, date.year);
   return out;
 }

@@ -81,7 +81,7 @@ ReplacingFile::ReplacingFile(const std::string& target) : target_(target), folde
   if (fd_ >= 0) return;
   // Some file systems make no unnamed files; there the file is named from the start.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
-  std::string pattern = join(folder_, std::string(kTempPrefix) + "XXXXXX");
+  std::string pattern = join(folder_, std::string(kTempPrefix).append("XXXXXX"));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -129,7 +129,7 @@ void ReplacingFile::take_permissions() {
 
 void ReplacingFile::link_and_rename() {
   for (int attempt = 0; temp_path_.empty(); ++attempt) {
-    std::string name = join(folder_, kTempPrefix + random_suffix(8));
+    std::string name = join(folder_, std::string(kTempPrefix).append(random_suffix(8)));
     std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_path_ = name;

@@ -44,8 +44,8 @@ struct Transfer {
   const std::function<void(std::string_view)>& on_piece;
   bool head_delivered = false;
   bool timed_out = false;
-  std::exception_ptr failure;
-  std::string reason;  // of the last status line seen, which after redirects is the final one
+  std::exception_ptr failure{};
+  std::string reason{};  // of the last status line seen, which after redirects is the final one
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_received = 0;
 

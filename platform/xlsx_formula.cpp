@@ -41,7 +41,7 @@ std::optional<std::string> moved_column(const Part& part, int offset) {
   if (!column) return std::nullopt;
   int moved = part.anchored ? *column : *column + offset;
   if (moved < 1 || moved > kMaxColumns) return std::nullopt;
-  return (part.anchored ? "$" : "") + column_letters(moved);
+  return std::string(part.anchored ? "$" : "").append(column_letters(moved));
 }
 
 std::optional<std::string> moved_row(const Part& part, long long offset) {
@@ -49,7 +49,7 @@ std::optional<std::string> moved_row(const Part& part, long long offset) {
   long long row = std::stoll(std::string(part.text));
   long long moved = part.anchored ? row : row + offset;
   if (row > kMaxRows || moved < 1 || moved > kMaxRows) return std::nullopt;
-  return (part.anchored ? "$" : "") + std::to_string(moved);
+  return std::string(part.anchored ? "$" : "").append(std::to_string(moved));
 }
 
 // What a word of the formula is: a cell reference, a lone column or row (one end of A:C or 1:3),

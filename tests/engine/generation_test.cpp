@@ -214,7 +214,9 @@ TEST_F(Generation, EachColumnTakesItsValueAsText) {
   EXPECT_EQ(row(2), json::parse(R"(["7",null,"no es fecha","no es fecha",null,null,null,null,null,"7"])"));
   for (std::size_t r = 1; r < 3; ++r)
     for (const auto& cell : book["rows"][r])
-      if (!cell["v"].is_null()) EXPECT_EQ(cell["t"], "s") << cell["v"];
+      if (!cell["v"].is_null()) {
+        EXPECT_EQ(cell["t"], "s") << cell["v"];
+      }
 }
 
 TEST_F(Generation, AFailureIsTheOneFinalReportAndChangesNoFile) {

@@ -11,7 +11,7 @@ const FieldCatalogue kKeys = {"cfdi:Emisor@Nombre", "cfdi:Emisor@Rfc", "cfdi:Rec
 
 TEST(FieldChoice, ShowsPositionLettersAndKey) {
   FieldCatalogue keys;
-  for (int i = 0; i < 28; ++i) keys.push_back("k" + std::to_string(i));
+  for (int i = 0; i < 28; ++i) keys.push_back(std::string("k").append(std::to_string(i)));
   auto choices = field_values_with_index(keys);
   ASSERT_EQ(choices.size(), 28u);
   EXPECT_EQ(choices[0], "1. A. k0");

@@ -77,13 +77,14 @@ TEST(FindXmlFiles, ASubfolderIsExaminedAfterItsSiblingsMatches) {
 TEST(FindXmlFiles, KeepsTheWalkOrderInAWideDeepTree) {
   TempDir dir;
   for (int a = 0; a < 4; ++a) {
+    std::string top = std::string("d").append(std::to_string(a)) + (a % 2 ? ".xml" : "");
     for (int b = 0; b < 3; ++b) {
-      std::string middle = "d" + std::to_string(a) + (a % 2 ? ".xml" : "") + "/m" + std::to_string(b);
+      std::string middle = top + "/m" + std::to_string(b);
       write_file(dir.file(middle + "/r" + std::to_string(b) + ".xml"), "");
       write_file(dir.file(middle + "/deep/x" + std::to_string(a) + ".XML"), "");
       write_file(dir.file(middle + "/note.txt"), "");
     }
-    write_file(dir.file("d" + std::to_string(a) + (a % 2 ? ".xml" : "") + "/top" + std::to_string(a) + ".xml"), "");
+    write_file(dir.file(top + "/top" + std::to_string(a) + ".xml"), "");
   }
   write_file(dir.file("root.xml"), "");
   std::vector<std::string> found = find_xml_files(dir.path());

@@ -35,7 +35,7 @@ TEST(Trim, RemovesEveryMemberOfTheSetAtBothEnds) {
   for (char32_t c : members) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c));
     std::string ends = utf8(c) + utf8(c);
-    EXPECT_EQ(trim(ends + "a" + utf8(c) + "b" + ends), "a" + utf8(c) + "b");
+    EXPECT_EQ(trim(ends + "a" + utf8(c) + "b" + ends), std::string("a").append(utf8(c)) + "b");
     EXPECT_EQ(trim_view(ends), "");
   }
 }

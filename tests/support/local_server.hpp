@@ -24,10 +24,10 @@ namespace torvelan::test {
 struct Route {
   int status = 200;
   std::string reason = "OK";
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-  std::string body_file;                     // sent instead of body when set
-  std::optional<long long> declared_length;  // a Content-Length that need not match the body
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};
+  std::string body_file{};                     // sent instead of body when set
+  std::optional<long long> declared_length{};  // a Content-Length that need not match the body
 };
 
 struct RecordedRequest {

@@ -160,7 +160,9 @@ TEST_P(GenerateRefusals, LeaveTheWindowAtRest) {
   EXPECT_EQ(bar("-mode"), "indeterminate");
   EXPECT_EQ(bar("-maximum"), "100");
   EXPECT_EQ(bar_value(), 0);
-  if (GetParam().read_first) EXPECT_EQ(app.layout_columns, (Strings{"Nombre", "RFC"}));
+  if (GetParam().read_first) {
+    EXPECT_EQ(app.layout_columns, (Strings{"Nombre", "RFC"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
