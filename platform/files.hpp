@@ -23,8 +23,9 @@ std::string temp_folder();
 bool is_existing_file(const std::string& path);
 bool is_existing_folder(const std::string& path);
 
-// A new temporary file beside target that becomes target only on commit(). The destructor removes
-// the temporary file when commit() was not reached, so a failure leaves target untouched.
+// A new file in target's folder that becomes target only on commit(). It has no name until then
+// where the system allows, so an abandoned or failed write leaves nothing behind and target
+// untouched. Failures name target, the file the user chose, with the system's reason.
 class ReplacingFile {
  public:
   explicit ReplacingFile(const std::string& target);  // throws std::system_error
@@ -32,14 +33,27 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  const std::string& temp_path() const { return temp_path_; }
   const std::string& target() const { return target_; }
-  // Flushes the temporary file to disk and moves it onto target, replacing any file there.
+  // Appends bytes; every byte reaches the file or this throws.
+  void write(std::string_view bytes);  // throws std::system_error
+  // Bytes written so far.
+  unsigned long long size() const { return size_; }
+  // Writes bytes at offset, over what is already there.
+  void write_at(unsigned long long offset, std::string_view bytes);  // throws std::system_error
+  // Flushes the file to disk and moves it onto target, replacing any file there; a replaced file
+  // hands on its permissions (and owner and group where allowed).
   void commit();  // throws std::system_error
 
  private:
+  [[noreturn]] void fail(int error) const;
+  void take_permissions();
+  void link_and_rename();
+
   std::string target_;
-  std::string temp_path_;
+  std::string folder_;
+  int fd_ = -1;
+  std::string temp_path_;  // empty while the file has no name
+  unsigned long long size_ = 0;
   bool committed_ = false;
 };
 

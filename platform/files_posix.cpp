@@ -14,20 +14,11 @@
 namespace torvelan::files {
 namespace {
 
-[[noreturn]] void throw_errno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
 std::string folder_of(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string random_suffix(std::size_t length) {
@@ -81,56 +72,85 @@ bool is_existing_folder(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-ReplacingFile::ReplacingFile(const std::string& target) : target_(target) {
-  std::string pattern = join(folder_of(target), std::string(".").append(base_of(target)).append(".XXXXXX"));
+// The name a file without one takes for the moment of its move: short, so that any target name
+// that fits its folder leaves room for it.
+constexpr char kTempPrefix[] = ".torvelan-";
+
+ReplacingFile::ReplacingFile(const std::string& target) : target_(target), folder_(folder_of(target)) {
+  fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return;
+  // Some file systems make no unnamed files; there the file is named from the start.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
+  std::string pattern = join(folder_, std::string(kTempPrefix).append("XXXXXX"));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) throw_errno(pattern);
-  ::close(fd);
+  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd_ < 0) fail(errno);
   temp_path_.assign(buffer.data());
 }
 
 ReplacingFile::~ReplacingFile() {
-  if (!committed_) ::unlink(temp_path_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+void ReplacingFile::fail(int error) const { throw std::system_error(error, std::generic_category(), target_); }
+
+void ReplacingFile::write(std::string_view bytes) {
+  write_at(size_, bytes);
+  size_ += bytes.size();
+}
+
+void ReplacingFile::write_at(unsigned long long offset, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void ReplacingFile::take_permissions() {
+  struct stat earlier {};
+  if (::stat(target_.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
+    // Owner first: a change of owner clears the set-id bits that the mode then restores.
+    bool same_owner = ::fchown(fd_, earlier.st_uid, earlier.st_gid) == 0;
+    // A file we cannot give to its owner's group keeps no group or other access (payroll data).
+    mode_t mode = earlier.st_mode & (same_owner ? 07777 : 0700);
+    if (::fchmod(fd_, mode) != 0) fail(errno);
+    return;
+  }
+  // A new file looks like any file the user saves.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd_, 0666 & ~mask) != 0) fail(errno);
+}
+
+void ReplacingFile::link_and_rename() {
+  for (int attempt = 0; temp_path_.empty(); ++attempt) {
+    std::string name = join(folder_, std::string(kTempPrefix).append(random_suffix(8)));
+    std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_path_ = name;
+    } else if (errno != EEXIST || attempt == 100) {
+      fail(errno);
+    }
+  }
+  if (::rename(temp_path_.c_str(), target_.c_str()) != 0) fail(errno);
 }
 
 void ReplacingFile::commit() {
-  int fd = ::open(temp_path_.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw_errno(temp_path_);
-  // mkostemp makes the file 0600; the result should look like any file the user saves.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::fsync(fd) != 0) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    throw_errno(temp_path_);
-  }
-  ::close(fd);
-  if (::rename(temp_path_.c_str(), target_.c_str()) != 0) throw_errno(target_);
+  take_permissions();
+  if (::fsync(fd_) != 0) fail(errno);
+  link_and_rename();
   committed_ = true;
-  sync_folder(folder_of(target_));
+  sync_folder(folder_);
 }
 
 void atomic_write_file(const std::string& target, std::string_view bytes) {
   ReplacingFile file(target);
-  int fd = ::open(file.temp_path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) throw_errno(file.temp_path());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      throw_errno(file.temp_path());
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw_errno(file.temp_path());
+  file.write(bytes);
   file.commit();
 }
 
@@ -138,7 +158,7 @@ std::string make_private_folder(const std::string& parent, std::string_view pref
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = join(parent, std::string(prefix) + random_suffix(10));
     if (::mkdir(path.c_str(), 0700) == 0) return path;
-    if (errno != EEXIST) throw_errno(path);
+    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), path);
   }
   throw std::system_error(EEXIST, std::generic_category(), join(parent, prefix));
 }

@@ -1,37 +1,34 @@
 // Writes the program's output workbook: one streamed sheet that starts with a copied header row and
-// goes on with rows of text cells. Our own layer over libxlsxwriter in its constant-memory mode: a
-// row goes to a scratch file as soon as the next one starts, so memory stays flat whatever the
-// number of rows, and the target file appears only complete.
+// goes on with rows of text cells. A writer of our own over zlib: each row's XML is compressed into
+// the package as the rows come, so memory stays flat whatever the number of rows, no unchecked
+// scratch file is ever written, and the target file appears only complete.
 #pragma once
 
-#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/xlsx_cell_text.hpp"
 #include "platform/xlsx_reader.hpp"
-
-struct lxw_workbook;
-struct lxw_worksheet;
+#include "platform/xlsx_style_sheet.hpp"
+#include "platform/zip_writer.hpp"
 
 namespace torvelan::xlsx {
 
-// The writer refused a value or could not write the workbook; what() gives the library's
-// description and the target's path.
+// The writer refused a value; what() describes it and names the target's path.
 class WriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The most characters that one cell holds.
-inline constexpr std::size_t MAX_CELL_CHARS = 32767;
-
 class StreamWriter {
  public:
-  // A workbook with one sheet that becomes target only when save() succeeds. Throws WriteError.
+  // A workbook with one sheet that becomes target only when save() succeeds. Writing fails with
+  // WriteError or std::system_error (the target's path and the system's reason).
   StreamWriter(std::string target, const std::string& sheet_name);
-  // Without a successful save() nothing at target changes.
-  ~StreamWriter();
+  // Without a successful save() nothing at target changes and nothing is left beside it.
+  ~StreamWriter() = default;
   StreamWriter(const StreamWriter&) = delete;
   StreamWriter& operator=(const StreamWriter&) = delete;
 
@@ -47,19 +44,27 @@ class StreamWriter {
   // at MAX_CELL_CHARS; an empty text writes no cell.
   void append_text_row(const std::vector<std::string>& texts);
 
-  // Writes the workbook into a new temporary file beside target and moves it onto target. On any
-  // failure (WriteError or std::system_error) the temporary file is gone and target is untouched.
+  // Finishes the package and moves it onto target. On any failure target is untouched.
   void save();
 
   const std::string& target() const { return target_; }
 
  private:
-  void check(int error_code) const;
+  // Opens row element of the next row, beginning the sheet with its first row.
+  void begin_row(std::size_t cells);
+  // "A1"-style reference of column k (0-based) in the current row.
+  void append_reference(std::size_t column);
+  void pass_on_sheet_text();
 
   std::string target_;
-  lxw_workbook* workbook_ = nullptr;
-  lxw_worksheet* sheet_ = nullptr;
-  unsigned rows_ = 0;
+  zip::ZipWriter package_;
+  StyleSheet styles_;
+  std::vector<std::pair<int, double>> widths_;
+  std::vector<std::string> column_names_;
+  std::string sheet_;  // sheet XML not yet compressed
+  unsigned long rows_ = 0;
+  std::string row_number_;
+  bool sheet_begun_ = false;
 };
 
 }  // namespace torvelan::xlsx

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/generation.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
+#include "support/private_mounts.hpp"
 #include "support/test_paths.hpp"
 #include "support/workbooks.hpp"
 
@@ -26,6 +28,7 @@ struct RecordingSink : ReportSink {
   std::string output_file;
   double elapsed = -1;
   double rate = -1;
+  std::string message;
   std::function<void()> on_saving;
 
   void progress(std::size_t processed, std::size_t total, double t0) override {
@@ -47,6 +50,7 @@ struct RecordingSink : ReportSink {
   void failed(const std::string& message) override {
     events.push_back("failed");
     EXPECT_FALSE(message.empty());
+    this->message = message;
   }
 };
 
@@ -248,6 +252,70 @@ TEST_F(Generation, AFailureIsTheOneFinalReportAndChangesNoFile) {
     limit.reset();
     EXPECT_EQ(sink.events, c.events) << c.label;
     EXPECT_EQ(test::folder_snapshot(out.path()), before) << c.label;
+  }
+}
+
+// Whatever the writer fails to write, the run fails with the system's reason, and an earlier
+// output stays byte for byte with nothing new beside it; a full temporary folder is no failure.
+TEST_F(Generation, NoCompletionOverADamagedFile) {
+  struct Case {
+    const char* label;
+    std::string target_disk;        // a tmpfs of this size holds the output's folder
+    bool full_temp_folder;          // the system's temporary folder is full
+    std::optional<rlim_t> file_size_limit;
+    std::string reason;             // in the failure report; empty: the run completes
+  };
+  const std::vector<Case> cases{
+      {"full target folder", "16k", false, {}, "No space left on device"},
+      {"file-size limit", "", false, 8 * 1024, "File too large"},
+      {"full temporary folder", "", true, {}, ""},
+  };
+  const std::string temp = std::filesystem::temp_directory_path().string();
+  for (const auto& c : cases) {
+    TempDir out;
+    copy_layout(layout(), out);
+    const std::string earlier = "an earlier workbook\n";
+    test::write_file(out.file("salida.xlsx"), earlier);
+    // Where the child sees the real temporary folder once a full one is mounted over it.
+    const std::string view = test::binary_dir() + "/temp-view";
+    std::filesystem::create_directories(view);
+    std::string outcome = test::in_private_mounts([&]() -> std::string {
+      std::string folder = out.path();
+      std::vector<std::string> files = receipts(1000);
+      if (!c.target_disk.empty()) {
+        std::string layout_bytes = test::read_file(out.file("layout.xlsx"));
+        test::mount_tmpfs(folder, c.target_disk);
+        test::write_file(out.file("layout.xlsx"), layout_bytes);
+        test::write_file(out.file("salida.xlsx"), earlier);
+      }
+      if (c.full_temp_folder) {
+        test::bind_mount(temp, view);
+        test::mount_tmpfs(temp, "128k");
+        std::ofstream filler(temp + "/filler", std::ios::binary);
+        std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) filler.flush();
+        folder = view + folder.substr(temp.size());
+        for (auto& file : files) file = view + file.substr(temp.size());
+      }
+      auto before = test::folder_snapshot(folder);
+      std::optional<test::FileSizeLimit> limit;
+      if (c.file_size_limit) limit.emplace(*c.file_size_limit);
+      RecordingSink sink;
+      _generate_excel_worker(folder + "/layout.xlsx", files, folio_spec(), "salida", files.size(), sink);
+      limit.reset();
+      if (c.reason.empty())
+        return sink.events.back() == "complete 1000 errors=0" ? "" : "the run did not complete: " + sink.message;
+      if (sink.events.back() != "failed") return "the run completed";
+      if (sink.message != folder + "/salida.xlsx: " + c.reason) return "the failure says \"" + sink.message + "\"";
+      if (test::folder_snapshot(folder) != before) return "the folder changed";
+      return "";
+    });
+    std::filesystem::remove(view);
+    EXPECT_EQ(outcome, "") << c.label;
+    if (c.reason.empty() && outcome.empty()) {
+      EXPECT_EQ(test::read_workbook(out.file("salida.xlsx"))["rows"].size(), 1001u) << c.label;
+      EXPECT_EQ(test::folder_snapshot(out.path()).size(), 2u) << c.label;
+    }
   }
 }
 

@@ -184,6 +184,56 @@ TEST(StreamWriter, LongTextsAreCutAtTheCellLimitOnWholeCharacters) {
   }
 }
 
+// The cut keeps the characters a reader sees: escapes added for "_xHHHH_" look-alikes and control
+// characters do not count against the limit.
+TEST(StreamWriter, TheCutCountsTheCharactersAReaderGetsBack) {
+  auto repeat = [](const std::string& piece, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const std::vector<std::string> texts{
+      "_x0041_" + std::string(32760, 'a'),                         // exactly the limit, escape first
+      repeat("_x00e9_", 100) + std::string(32000, 'b'),            // 32,700 characters
+      repeat("_x0041_", 5000),                                     // 35,000 characters, cut inside one
+      repeat("\x01", 33000),                                       // control characters only
+      std::string(32766, 'c') + "_x0041_",                         // the look-alike is cut through
+  };
+  TempDir dir;
+  StreamWriter writer(dir.file("out.xlsx"), "Datos");
+  writer.append_text_row(texts);
+  writer.save();
+  // openpyxl hands inline texts back raw; a reader undoes the escapes as openpyxl does for shared ones.
+  static const char* const script = R"PY(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([unescape(c.value) for c in next(ws.iter_rows())]))
+)PY";
+  auto read = test::run_python(script, {dir.file("out.xlsx")});
+  ASSERT_EQ(read.status, 0) << "openpyxl could not read the workbook";
+  json values = json::parse(read.out);
+  ASSERT_EQ(values.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::string expected = texts[i].substr(0, xlsx::MAX_CELL_CHARS);  // ASCII: a byte is a character
+    EXPECT_EQ(values[i].get<std::string>(), expected) << i;
+  }
+}
+
+// A target name that fits its folder's limit saves, however little room it leaves.
+TEST(StreamWriter, NamesUpToTheFolderLimitSave) {
+  for (std::size_t length : {243u, 246u, 250u}) {
+    TempDir dir;
+    std::string target = dir.file(std::string(length, 'n') + ".xlsx");
+    test::write_file(target, "earlier workbook");
+    StreamWriter writer(target, "Datos");
+    writer.append_text_row({"new"});
+    ASSERT_NO_THROW(writer.save()) << length;
+    EXPECT_EQ(test::read_workbook(target)["rows"][0][0]["v"], "new") << length;
+    EXPECT_EQ(test::folder_snapshot(dir.path()).size(), 1u) << length;
+  }
+}
+
 TEST(StreamWriter, RowsFollowInOrderWithoutGaps) {
   TempDir dir;
   json book = write_and_read(dir, [](StreamWriter& w) {

@@ -1,0 +1,71 @@
+// Runs a piece of a test in a child process with a mount namespace of its own, so that it can mount
+// small file systems (a full disk, a full temporary folder) over real folders without the machine
+// or the test process seeing them. Needs root, as in CI; without it the piece fails with the reason.
+#pragma once
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace torvelan::test {
+
+[[noreturn]] inline void throw_mount_failure(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno) + " (a private mount namespace needs root)");
+}
+
+// A tmpfs of size (e.g. "64k") over folder; only inside in_private_mounts().
+inline void mount_tmpfs(const std::string& folder, const std::string& size) {
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+    throw_mount_failure("cannot mount a tmpfs on " + folder);
+}
+
+// folder seen also at view; only inside in_private_mounts().
+inline void bind_mount(const std::string& folder, const std::string& view) {
+  if (::mount(folder.c_str(), view.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+    throw_mount_failure("cannot show " + folder + " at " + view);
+}
+
+// Runs piece in a child process with private mounts; returns what piece returns (empty when all
+// went well), or why it could not run.
+inline std::string in_private_mounts(const std::function<std::string()>& piece) {
+  int channel[2];
+  if (::pipe(channel) != 0) return std::string("no pipe: ") + std::strerror(errno);
+  pid_t child = ::fork();
+  if (child < 0) return std::string("no child process: ") + std::strerror(errno);
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string outcome;
+    try {
+      if (::unshare(CLONE_NEWNS) != 0) throw_mount_failure("cannot make a private mount namespace");
+      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) throw_mount_failure("cannot make / private");
+      outcome = piece();
+    } catch (const std::exception& e) {
+      outcome = e.what();
+    }
+    for (std::size_t done = 0; done < outcome.size();) {
+      ssize_t n = ::write(channel[1], outcome.data() + done, outcome.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string outcome;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) outcome.append(buffer, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "the child process ended abnormally: " + outcome;
+  return outcome;
+}
+
+}  // namespace torvelan::test
