@@ -14,8 +14,16 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace torvelan::test {
+
+// What the child mounted, undone before it ends: where the machine's root cannot be made private
+// (inside a chroot, whose root is no mount point) a mount may be seen outside until then.
+inline std::vector<std::string>& child_mounts() {
+  static std::vector<std::string> mounts;
+  return mounts;
+}
 
 [[noreturn]] inline void throw_mount_failure(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno) + " (a private mount namespace needs root)");
@@ -25,12 +33,14 @@ namespace torvelan::test {
 inline void mount_tmpfs(const std::string& folder, const std::string& size) {
   if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
     throw_mount_failure("cannot mount a tmpfs on " + folder);
+  child_mounts().push_back(folder);
 }
 
 // folder seen also at view; only inside in_private_mounts().
 inline void bind_mount(const std::string& folder, const std::string& view) {
   if (::mount(folder.c_str(), view.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
     throw_mount_failure("cannot show " + folder + " at " + view);
+  child_mounts().push_back(view);
 }
 
 // Runs piece in a child process with private mounts; returns what piece returns (empty when all
@@ -45,11 +55,14 @@ inline std::string in_private_mounts(const std::function<std::string()>& piece) 
     std::string outcome;
     try {
       if (::unshare(CLONE_NEWNS) != 0) throw_mount_failure("cannot make a private mount namespace");
-      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) throw_mount_failure("cannot make / private");
+      // EINVAL: the root is no mount point (a chroot); the mounts are then undone below.
+      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 && errno != EINVAL)
+        throw_mount_failure("cannot make / private");
       outcome = piece();
     } catch (const std::exception& e) {
       outcome = e.what();
     }
+    for (auto m = child_mounts().rbegin(); m != child_mounts().rend(); ++m) ::umount2(m->c_str(), MNT_DETACH);
     for (std::size_t done = 0; done < outcome.size();) {
       ssize_t n = ::write(channel[1], outcome.data() + done, outcome.size() - done);
       if (n <= 0) break;
