@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "ui/private_display.hpp"
 #include "ui/window_fixture.hpp"
 #include "ui/window_pixels.hpp"
 
@@ -45,6 +46,8 @@ TEST(WindowSizes, TheStatusBarAndEveryActionButtonShowWholeFromTheMinimumUp) {
 }
 
 TEST(WindowSizes, TheProgressBarIsFourPixelsOfAccentOnItsTrough) {
+  const PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no X server of its own (/usr/bin/Xvfb, package xvfb)";
   Window window;
   const std::string& progress = window.app->progress;
   for (const char* mode : {"indeterminate", "determinate"}) {

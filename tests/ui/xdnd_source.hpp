@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ui/private_display.hpp"
 #include "ui/tk/interp.hpp"
 
 extern char** environ;
@@ -37,51 +38,6 @@ inline std::string file_uri(const std::string& path) {
   }
   return uri;
 }
-
-// An X server of the test's own: a drop lands on the topmost window under the point, and tests
-// running beside this one put their windows on the shared display at the same place.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    if (const char* display = std::getenv("DISPLAY")) shared_ = display;
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return;
-    std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
-                                  "1600x1000x24", "-nolisten", "tcp"};
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-    const bool started = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_ends[1]);
-    std::string number;
-    char c;
-    while (started && read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipe_ends[0]);
-    if (!started) pid_ = -1;
-    if (number.empty()) return;
-    name_ = ":" + number;
-    setenv("DISPLAY", name_.c_str(), 1);
-  }
-  ~PrivateDisplay() {
-    if (!shared_.empty()) setenv("DISPLAY", shared_.c_str(), 1);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-  const std::string& name() const { return name_; }  // empty when /usr/bin/Xvfb did not start
-
- private:
-  std::string shared_;
-  std::string name_;
-  pid_t pid_ = -1;
-};
 
 struct DragOutcome {
   int status = -1;  // the drag source's exit status: 0 when the target finished the drop
