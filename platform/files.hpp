@@ -45,7 +45,6 @@ class ReplacingFile {
   void commit();  // throws std::system_error
 
  private:
-  [[noreturn]] void fail(int error) const;
   void take_permissions();
   void link_and_rename();
 
