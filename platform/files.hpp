@@ -33,7 +33,6 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  const std::string& target() const { return target_; }
   // Appends bytes; every byte reaches the file or this throws.
   void write(std::string_view bytes);  // throws std::system_error
   // Bytes written so far.

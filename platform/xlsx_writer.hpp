@@ -47,8 +47,6 @@ class StreamWriter {
   // Finishes the package and moves it onto target. On any failure target is untouched.
   void save();
 
-  const std::string& target() const { return target_; }
-
  private:
   // Opens row element of the next row, beginning the sheet with its first row.
   void begin_row(std::size_t cells);
