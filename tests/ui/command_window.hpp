@@ -19,8 +19,8 @@
 #include "ui/app.hpp"
 #include "ui/scripted_dialogs.hpp"
 #include "ui/styles.hpp"
-#include "ui/tk/interp.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/interp.hpp"
+#include "tk/tk_poster.hpp"
 
 namespace torvelan::test {
 

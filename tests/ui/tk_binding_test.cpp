@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/test_paths.hpp"
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan::tk {
 namespace {

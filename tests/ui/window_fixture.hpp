@@ -12,7 +12,7 @@
 #include "ui/app.hpp"
 #include "ui/drag_and_drop.hpp"
 #include "ui/styles.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/tk_poster.hpp"
 #include "ui/scripted_dialogs.hpp"
 
 namespace torvelan::test {

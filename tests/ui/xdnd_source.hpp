@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ui/private_display.hpp"
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 extern char** environ;
 

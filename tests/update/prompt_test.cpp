@@ -12,7 +12,7 @@
 #include "support/local_server.hpp"
 #include "support/recording_opener.hpp"
 #include "ui/scripted_dialogs.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/tk_poster.hpp"
 #include "update/download.hpp"
 #include "update/download_fixtures.hpp"
 

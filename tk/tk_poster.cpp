@@ -1,4 +1,4 @@
-#include "ui/tk/tk_poster.hpp"
+#include "tk/tk_poster.hpp"
 
 #include <tcl.h>
 #include <tk.h>

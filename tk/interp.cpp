@@ -1,4 +1,4 @@
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 #include <tcl.h>
 #include <tk.h>

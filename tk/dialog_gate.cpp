@@ -1,4 +1,4 @@
-#include "ui/tk/dialog_gate.hpp"
+#include "tk/dialog_gate.hpp"
 
 #include <tcl.h>
 #include <tk.h>

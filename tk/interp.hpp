@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/tk/obj.hpp"
-#include "ui/tk/var.hpp"
+#include "tk/obj.hpp"
+#include "tk/var.hpp"
 
 struct Tcl_Interp;
 
