@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 #include "ui/app.hpp"
 #include "ui/styles.hpp"
 #include "tk/root_window.hpp"

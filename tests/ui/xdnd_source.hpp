@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/private_display.hpp"
+#include "tests/ui/private_display.hpp"
 #include "tk/interp.hpp"
 
 extern char** environ;

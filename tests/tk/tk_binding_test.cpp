@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 #include "tk/interp.hpp"
 
 namespace torvelan::tk {
