@@ -109,8 +109,6 @@ void Interp::define(const std::string& name, Function fn) {
   Tcl_CreateObjCommand(interp_, name.c_str(), run_command, data, delete_command);
 }
 
-void Interp::forget(const std::string& name) { Tcl_DeleteCommand(interp_, name.c_str()); }
-
 Var Interp::variable(const std::string& initial) {
   Var var(interp_, "::torvelan_var" + std::to_string(++next_name_));
   var.set(initial);

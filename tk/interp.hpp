@@ -33,8 +33,6 @@ class Interp {
   Interp(const Interp&) = delete;
   Interp& operator=(const Interp&) = delete;
 
-  Tcl_Interp* raw() const { return interp_; }
-
   // Runs one command made of words; returns its result. Throws Error with Tcl's message.
   std::string call(const Words& words);
   std::vector<std::string> call_list(const Words& words);  // the result read as a Tcl list
@@ -45,7 +43,6 @@ class Interp {
   std::string command(Procedure fn);
   // The same under a given name (replacing a command or procedure of that name); fn's text is the result.
   void define(const std::string& name, Function fn);
-  void forget(const std::string& name);
 
   // A new global text variable holding initial.
   Var variable(const std::string& initial);
