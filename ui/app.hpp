@@ -1,7 +1,7 @@
 // RerOdovurIvIvovuApp: the main window's controller. It holds the state that the window and the
 // engine's commands share, builds the window and carries out every command of its widgets. Interface
 // thread only: the generation worker reaches it through poster alone. A command shows its failures in
-// a box and leaves headings, catalogue and mapping as they were; only Tk's own failures escape it.
+// boxes; only Tk's own failures escape it.
 #pragma once
 
 #include <cstddef>
