@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "engine/text.hpp"
+#include "text/trim.hpp"
 
 namespace torvelan {
 namespace {
@@ -84,7 +85,7 @@ bool read_time_to_end(DateReader& in) {
 }  // namespace
 
 std::string format_date_ddmmyyyy(std::string_view value) {
-  std::string_view t = trim_view(value);
+  std::string_view t = text::trim_view(value);
   DateReader in(t);
   Date date;
   if (!read_date(in, date) || !(in.at_end() || read_time_to_end(in))) return std::string(t);

@@ -6,7 +6,7 @@
 #include "engine/expat_feed.hpp"
 #include "engine/ns_cache.hpp"
 #include "engine/receipts.hpp"
-#include "engine/text.hpp"
+#include "text/trim.hpp"
 
 namespace torvelan {
 namespace {
@@ -72,7 +72,7 @@ class Flattener {
 
   void store_open_element() {
     if (open_ == nullptr) return;
-    std::string_view text = trim_view(scratch_.text);
+    std::string_view text = text::trim_view(scratch_.text);
     if (!text.empty() && wanted(open_->text_key())) record_.append_or_set(open_->text_key(), text);
     std::string_view values = scratch_.values;
     for (const auto& attribute : scratch_.waiting) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/serial_dates.hpp"
-#include "engine/text.hpp"
+#include "text/trim.hpp"
 
 namespace torvelan {
 namespace {
@@ -62,7 +62,7 @@ std::vector<std::string> read_layout_headings(const std::string& path) {
   for (const xlsx::Cell& cell : sheet.row1) {
     auto text = cell_text_form(cell.value, sheet.date1904);
     if (!text) break;
-    std::string heading = trim(*text);
+    std::string heading = text::trim(*text);
     if (heading.empty()) break;
     headings.push_back(std::move(heading));
   }

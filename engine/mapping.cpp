@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/text.hpp"
+#include "text/column_letters.hpp"
+#include "text/trim.hpp"
 
 namespace torvelan {
 
 std::string field_choice(std::size_t position, std::string_view key) {
   std::string choice = std::to_string(position);
   choice += ". ";
-  choice += excel_column_letter(static_cast<long long>(position));
+  choice += text::excel_column_letter(static_cast<long long>(position));
   choice += ". ";
   choice += key;
   return choice;
@@ -41,7 +42,7 @@ ColumnMapping collect_mapping(const std::vector<std::string>& layout_columns,
       mapping.emplace_back(heading, key);
     else
       mapping[it->second].second = key;
-    if (key.empty() && !trim_view(entry).empty()) {
+    if (key.empty() && !text::trim_view(entry).empty()) {
       if (!unresolved.empty()) unresolved += ", ";
       unresolved += heading;
     }

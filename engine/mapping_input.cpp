@@ -7,6 +7,8 @@
 
 #include "engine/mapping.hpp"
 #include "engine/text.hpp"
+#include "text/column_letters.hpp"
+#include "text/trim.hpp"
 
 namespace torvelan {
 namespace {
@@ -103,14 +105,14 @@ FieldKey by_comparison_form(std::string_view entry, const FieldCatalogue& catalo
 }  // namespace
 
 FieldKey resolve_mapping_input(std::string_view raw_value, const FieldCatalogue& catalogue) {
-  auto entry = trim_view(raw_value);
+  auto entry = text::trim_view(raw_value);
   if (entry.empty()) return {};
-  if (auto key = field_choice_key(entry)) return trim(*key);
+  if (auto key = field_choice_key(entry)) return text::trim(*key);
   if (consists_of(entry, is_decimal_digit)) return at_position(catalogue, digits_value(entry, catalogue.size()));
   if (consists_of(entry, is_ascii_letter)) {
     std::string upper(entry);
     std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
-    return at_position(catalogue, excel_letter_to_index(upper));
+    return at_position(catalogue, text::excel_letter_to_index(upper));
   }
   if (std::find(catalogue.begin(), catalogue.end(), entry) != catalogue.end()) return FieldKey(entry);
   return by_comparison_form(entry, catalogue);

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+
+#include "platform/throw_errno.hpp"
 
 namespace torvelan::files {
 namespace {
@@ -16,7 +17,7 @@ bool regular(int fd, struct stat& info) { return ::fstat(fd, &info) == 0 && S_IS
 
 FileReader::FileReader(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-  if (fd_ < 0) throw std::system_error(errno, std::system_category(), path_);
+  if (fd_ < 0) throw_errno(path_);
 }
 
 FileReader::~FileReader() { ::close(fd_); }
@@ -36,7 +37,7 @@ std::size_t FileReader::read(void* buffer, std::size_t capacity) {
   for (;;) {
     ssize_t got = ::read(fd_, buffer, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw std::system_error(errno, std::system_category(), path_);
+    if (errno != EINTR) throw_errno(path_);
   }
 }
 

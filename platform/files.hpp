@@ -35,7 +35,6 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  const std::string& target() const { return target_; }
   // Appends bytes; every byte reaches the file or this throws.
   void write(std::string_view bytes);  // throws std::system_error
   // Bytes written so far.
@@ -47,7 +46,6 @@ class ReplacingFile {
   void commit();  // throws std::system_error
 
  private:
-  [[noreturn]] void fail(int error) const;
   void take_permissions();
   void link_and_rename();
 

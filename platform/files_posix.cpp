@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <system_error>
 #include <vector>
+
+#include "platform/throw_errno.hpp"
 
 namespace torvelan::files {
 namespace {
@@ -80,12 +81,12 @@ ReplacingFile::ReplacingFile(const std::string& target) : target_(target), folde
   fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ >= 0) return;
   // Some file systems make no unnamed files; there the file is named from the start.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw_errno(target_);
   std::string pattern = join(folder_, std::string(kTempPrefix).append("XXXXXX"));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd_ < 0) fail(errno);
+  if (fd_ < 0) throw_errno(target_);
   temp_path_.assign(buffer.data());
 }
 
@@ -93,8 +94,6 @@ ReplacingFile::~ReplacingFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
 }
-
-void ReplacingFile::fail(int error) const { throw std::system_error(error, std::generic_category(), target_); }
 
 void ReplacingFile::write(std::string_view bytes) {
   write_at(size_, bytes);
@@ -106,7 +105,7 @@ void ReplacingFile::write_at(unsigned long long offset, std::string_view bytes) 
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : ENOSPC);
+    if (n <= 0) throw_errno(n < 0 ? errno : ENOSPC, target_);
     done += static_cast<std::size_t>(n);
   }
 }
@@ -118,13 +117,13 @@ void ReplacingFile::take_permissions() {
     bool same_owner = ::fchown(fd_, earlier.st_uid, earlier.st_gid) == 0;
     // A file we cannot give to its owner's group keeps no group or other access (payroll data).
     mode_t mode = earlier.st_mode & (same_owner ? 07777 : 0700);
-    if (::fchmod(fd_, mode) != 0) fail(errno);
+    if (::fchmod(fd_, mode) != 0) throw_errno(target_);
     return;
   }
   // A new file looks like any file the user saves.
   mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(fd_, 0666 & ~mask) != 0) fail(errno);
+  if (::fchmod(fd_, 0666 & ~mask) != 0) throw_errno(target_);
 }
 
 void ReplacingFile::link_and_rename() {
@@ -134,15 +133,15 @@ void ReplacingFile::link_and_rename() {
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_path_ = name;
     } else if (errno != EEXIST || attempt == 100) {
-      fail(errno);
+      throw_errno(target_);
     }
   }
-  if (::rename(temp_path_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (::rename(temp_path_.c_str(), target_.c_str()) != 0) throw_errno(target_);
 }
 
 void ReplacingFile::commit() {
   take_permissions();
-  if (::fsync(fd_) != 0) fail(errno);
+  if (::fsync(fd_) != 0) throw_errno(target_);
   link_and_rename();
   committed_ = true;
   sync_folder(folder_);
@@ -158,9 +157,9 @@ std::string make_private_folder(const std::string& parent, std::string_view pref
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = join(parent, std::string(prefix) + random_suffix(10));
     if (::mkdir(path.c_str(), 0700) == 0) return path;
-    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), path);
+    if (errno != EEXIST) throw_errno(path);
   }
-  throw std::system_error(EEXIST, std::generic_category(), join(parent, prefix));
+  throw_errno(EEXIST, join(parent, prefix));
 }
 
 }  // namespace torvelan::files

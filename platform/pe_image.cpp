@@ -1,6 +1,7 @@
 #include "platform/pe_image.hpp"
 
 #include "platform/codesign_refusal.hpp"
+#include "platform/little_endian.hpp"
 
 namespace torvelan::codesign {
 namespace {
@@ -25,9 +26,7 @@ constexpr std::uint16_t kCertificateTypePkcsSignedData = 0x0002;
 std::uint64_t read_le(std::string_view file, std::uint64_t offset, int bytes) {
   if (offset > file.size() || file.size() - offset < static_cast<std::uint64_t>(bytes))
     throw Refusal("the file is too short for a PE image");
-  std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(file[offset + i]);
-  return value;
+  return little_endian(file.substr(offset, static_cast<std::size_t>(bytes)));
 }
 std::uint16_t u16(std::string_view file, std::uint64_t offset) {
   return static_cast<std::uint16_t>(read_le(file, offset, 2));

@@ -4,17 +4,17 @@
 #include <charconv>
 #include <cstdio>
 
+#include "text/utf8.hpp"
+
 namespace torvelan::xlsx {
 namespace {
-
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The first MAX_CELL_CHARS code points of text, never a piece of one.
 std::string_view cut(std::string_view text) {
   if (text.size() <= MAX_CELL_CHARS) return text;
   std::size_t chars = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (is_continuation(text[at])) continue;
+    if (text::is_continuation_byte(text[at])) continue;
     if (chars++ == MAX_CELL_CHARS) return text.substr(0, at);
   }
   return text;

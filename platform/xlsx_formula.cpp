@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/xlsx_refs.hpp"
+#include "text/column_letters.hpp"
 
 namespace torvelan::xlsx {
 namespace {
@@ -41,7 +42,7 @@ std::optional<std::string> moved_column(const Part& part, int offset) {
   if (!column) return std::nullopt;
   int moved = part.anchored ? *column : *column + offset;
   if (moved < 1 || moved > kMaxColumns) return std::nullopt;
-  return std::string(part.anchored ? "$" : "").append(column_letters(moved));
+  return std::string(part.anchored ? "$" : "").append(text::excel_column_letter(moved));
 }
 
 std::optional<std::string> moved_row(const Part& part, long long offset) {

@@ -6,11 +6,11 @@
 
 #include "platform/xlsx_formula.hpp"
 #include "platform/xlsx_package.hpp"
-#include "platform/xlsx_refs.hpp"
 #include "platform/xlsx_shared_strings.hpp"
 #include "platform/xlsx_sheet.hpp"
 #include "platform/xlsx_styles.hpp"
 #include "platform/xlsx_workbook.hpp"
+#include "text/column_letters.hpp"
 
 namespace torvelan::xlsx {
 namespace {
@@ -22,7 +22,7 @@ std::string_view trim_blanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string where(const RawCell& cell) { return "cell " + column_letters(cell.column) + "1"; }
+std::string where(const RawCell& cell) { return "cell " + text::excel_column_letter(cell.column) + "1"; }
 
 std::size_t shared_string_index(const RawCell& cell) {
   std::string_view text = trim_blanks(cell.value ? std::string_view(*cell.value) : std::string_view());

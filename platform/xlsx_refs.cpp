@@ -2,23 +2,22 @@
 
 #include <cctype>
 
+#include "text/column_letters.hpp"
+
 namespace torvelan::xlsx {
 
 std::optional<int> column_from_letters(std::string_view letters) {
-  if (letters.empty() || letters.size() > 3) return std::nullopt;
-  int column = 0;
-  for (char c : letters) {
-    if (!std::isalpha(static_cast<unsigned char>(c))) return std::nullopt;
-    column = column * 26 + (std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+  constexpr std::size_t MOST_LETTERS = 3;  // XFD
+  if (letters.empty() || letters.size() > MOST_LETTERS) return std::nullopt;
+  char upper[MOST_LETTERS];
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    auto c = static_cast<unsigned char>(letters[i]);
+    if (!std::isalpha(c)) return std::nullopt;
+    upper[i] = static_cast<char>(std::toupper(c));
   }
-  if (column > kMaxColumns) return std::nullopt;
-  return column;
-}
-
-std::string column_letters(int column) {
-  std::string letters;
-  for (; column > 0; column = (column - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
-  return letters;
+  const std::uint64_t column = text::excel_letter_to_index(std::string_view(upper, letters.size()));
+  if (column > static_cast<std::uint64_t>(kMaxColumns)) return std::nullopt;
+  return static_cast<int>(column);
 }
 
 std::optional<CellRef> parse_cell_ref(std::string_view text) {

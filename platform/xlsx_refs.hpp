@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace torvelan::xlsx {
@@ -19,8 +18,6 @@ struct CellRef {
 
 // "A" -> 1, "xfd" -> 16384; nullopt for anything else or a column past XFD.
 std::optional<int> column_from_letters(std::string_view letters);
-// 1 -> "A"; the column must be 1..kMaxColumns.
-std::string column_letters(int column);
 // "B7" -> {2, 7}; nullopt unless the whole text is one reference inside the sheet's bounds.
 std::optional<CellRef> parse_cell_ref(std::string_view text);
 

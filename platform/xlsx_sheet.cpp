@@ -3,6 +3,7 @@
 #include "platform/xlsx_limits.hpp"
 #include "platform/xlsx_refs.hpp"
 #include "platform/xlsx_rich_text.hpp"
+#include "text/column_letters.hpp"
 
 namespace torvelan::xlsx {
 namespace {
@@ -36,7 +37,7 @@ class SheetReader : public XmlHandler {
     if (in_inline_) return item_.text(chunk);
     if (!capture_) return;
     if (capture_->size() + chunk.size() > kMaxCellText) {
-      throw XlsxError("cell " + column_letters(cell_->column) + "1 holds more than " +
+      throw XlsxError("cell " + text::excel_column_letter(cell_->column) + "1 holds more than " +
                       std::to_string(kMaxCellText) + " bytes");
     }
     *capture_ += chunk;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/xlsx_package_parts.hpp"
+#include "text/column_letters.hpp"
 
 namespace torvelan::xlsx {
 namespace {
@@ -16,13 +17,6 @@ constexpr unsigned long MAX_ROWS = 1048576;
 constexpr std::size_t MAX_COLUMNS = 16384;
 // Sheet XML is compressed in pieces of about this size.
 constexpr std::size_t SHEET_PIECE = 1 << 20;
-
-
-std::string column_name(std::size_t column) {
-  std::string name;
-  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
-  return name;
-}
 
 }  // namespace
 
@@ -44,7 +38,8 @@ void StreamWriter::begin_row(std::size_t cells) {
     sheet_ = sheet_head(widths_);
     sheet_begun_ = true;
   }
-  while (column_names_.size() < cells) column_names_.push_back(column_name(column_names_.size()));
+  while (column_names_.size() < cells)
+    column_names_.push_back(text::excel_column_letter(static_cast<long long>(column_names_.size() + 1)));
   row_number_ = std::to_string(rows_ + 1);
   sheet_ += "<row r=\"" + row_number_ + "\">";
 }

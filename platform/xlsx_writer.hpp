@@ -51,8 +51,6 @@ class StreamWriter {
   // std::system_error naming target.
   void save();
 
-  const std::string& target() const { return target_; }
-
  private:
   // Opens row element of the next row, beginning the sheet with its first row.
   void begin_row(std::size_t cells);

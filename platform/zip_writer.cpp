@@ -1,8 +1,9 @@
 #include "platform/zip_writer.hpp"
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
+
+#include "platform/throw_errno.hpp"
 
 namespace torvelan::zip {
 namespace {
@@ -32,7 +33,7 @@ void put32(std::string& out, std::uint32_t value) {
 
 ZipWriter::ZipWriter(std::string target) : target_(std::move(target)) {
   if (deflateInit2(&stream_, LEVEL, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::system_error(ENOMEM, std::generic_category(), target_);
+    throw_errno(ENOMEM, target_);
 }
 
 ZipWriter::~ZipWriter() { deflateEnd(&stream_); }
@@ -41,7 +42,7 @@ std::uint64_t ZipWriter::position() const { return (file_ ? file_->size() : 0) +
 
 std::uint32_t ZipWriter::small(std::uint64_t value) const {
   // A package past 4 GB would need the zip64 form; no workbook of this program comes near it.
-  if (value >= 0xFFFFFFFFu) throw std::system_error(EFBIG, std::generic_category(), target_);
+  if (value >= 0xFFFFFFFFu) throw_errno(EFBIG, target_);
   return static_cast<std::uint32_t>(value);
 }
 

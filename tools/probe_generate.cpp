@@ -19,6 +19,7 @@
 #include "engine/templates.hpp"
 #include "engine/text.hpp"
 #include "platform/background.hpp"
+#include "text/trim.hpp"
 #include "tools/probe.hpp"
 #include "tools/probe_floor.hpp"
 
@@ -113,11 +114,11 @@ int generate(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: torvelan-probe generate LAYOUT FOLDER TEMPLATE OUTPUT_NAME\n");
     return 2;
   }
-  const std::string layout = trim(args[0]);
+  const std::string layout = text::trim(args[0]);
   try {
     ColumnSpec spec = build_column_spec(read_layout_headings(layout), template_mapping(args[2]));
-    std::vector<std::string> files = find_xml_files(trim(args[1]));
-    std::string output_name = sanitize_filename(trim(args[3]));
+    std::vector<std::string> files = find_xml_files(text::trim(args[1]));
+    std::string output_name = sanitize_filename(text::trim(args[3]));
     double floor_cpu_start = thread_cpu_seconds();
     double parse_floor = floor_rate(files);
     double floor_cpu = thread_cpu_seconds() - floor_cpu_start;

@@ -8,9 +8,9 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "engine/mapping.hpp"
 #include "engine/receipts.hpp"
 #include "ui/mapping_rows.hpp"
 #include "tk/dialogs.hpp"
@@ -27,9 +27,6 @@ struct AppSetup {
 
 class RerOdovurIvIvovuApp {
  public:
-  // Ordered map layout heading -> FieldKey, one entry per distinct heading in first-occurrence order.
-  using ColumnMapping = std::vector<std::pair<std::string, FieldKey>>;
-
   // Builds the whole window on the shown root window of tk. Failures propagate.
   RerOdovurIvIvovuApp(tk::Interp& tk, tk::Dialogs& dialogs, tk::Poster& poster, AppSetup setup);
   RerOdovurIvIvovuApp(const RerOdovurIvIvovuApp&) = delete;

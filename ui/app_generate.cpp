@@ -8,6 +8,7 @@
 #include "engine/report_texts.hpp"
 #include "engine/text.hpp"
 #include "platform/background.hpp"
+#include "text/trim.hpp"
 #include "ui/app.hpp"
 #include "ui/failure.hpp"
 
@@ -73,9 +74,9 @@ void RerOdovurIvIvovuApp::generate_excel() {
     dialogs.warning("Sin mapeo", "No hay columnas mapeadas. Define al menos una.");
     return;
   }
-  auto layout = trim(layout_path_var.get());
-  auto folder = trim(xml_folder_var.get());
-  auto output_name = sanitize_filename(trim(output_name_var.get()));
+  auto layout = text::trim(layout_path_var.get());
+  auto folder = text::trim(xml_folder_var.get());
+  auto output_name = sanitize_filename(text::trim(output_name_var.get()));
   auto xml_files = find_xml_files(folder);
   if (xml_files.empty()) {
     dialogs.error("Sin XML", "No se encontraron XML para procesar.");

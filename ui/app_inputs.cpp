@@ -1,6 +1,6 @@
 // The input handlers: the two browse commands, the drop handler and the input check.
-#include "engine/text.hpp"
 #include "platform/files.hpp"
+#include "text/trim.hpp"
 #include "ui/app.hpp"
 
 namespace torvelan {
@@ -26,7 +26,7 @@ void RerOdovurIvIvovuApp::select_xml_folder() {
 }
 
 void RerOdovurIvIvovuApp::on_drop_layout(const std::string& drop_data) {
-  std::string path = trim(drop_data);
+  std::string path = text::trim(drop_data);
   if (path.size() >= 2 && path.front() == '{' && path.back() == '}') path = path.substr(1, path.size() - 2);
   if (ascii_lower(path).ends_with(".xlsx") && files::is_existing_file(path)) {
     layout_path_var.set(path);
@@ -37,9 +37,9 @@ void RerOdovurIvIvovuApp::on_drop_layout(const std::string& drop_data) {
 }
 
 bool RerOdovurIvIvovuApp::validate_inputs_basic() {
-  const std::string layout = trim(layout_path_var.get());
-  const std::string folder = trim(xml_folder_var.get());
-  const std::string name = trim(output_name_var.get());
+  const std::string layout = text::trim(layout_path_var.get());
+  const std::string folder = text::trim(xml_folder_var.get());
+  const std::string name = text::trim(output_name_var.get());
   if (layout.empty() || !files::is_existing_file(layout)) {
     dialogs.error("Falta layout", "Selecciona un archivo de layout valido (.xlsx).");
     return false;

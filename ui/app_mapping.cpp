@@ -8,7 +8,7 @@ FieldKey RerOdovurIvIvovuApp::resolve_mapping_input(const std::string& entry_tex
   return torvelan::resolve_mapping_input(entry_text, xml_field_list);
 }
 
-RerOdovurIvIvovuApp::ColumnMapping RerOdovurIvIvovuApp::collect_mapping() {
+ColumnMapping RerOdovurIvIvovuApp::collect_mapping() {
   auto entry_of = [this](const std::string& heading) {
     auto row = mapping_vars.find(heading);
     return row == mapping_vars.end() ? std::string() : row->second.get();

@@ -5,7 +5,7 @@
 #include "engine/layout.hpp"
 #include "engine/mapping.hpp"
 #include "engine/report_texts.hpp"
-#include "engine/text.hpp"
+#include "text/trim.hpp"
 #include "ui/app.hpp"
 #include "ui/failure.hpp"
 #include "ui/styles.hpp"
@@ -36,8 +36,8 @@ FieldCatalogue catalogue_of(const FieldRecord& record) {
 void RerOdovurIvIvovuApp::load_columns_and_fields() {
   if (!validate_inputs_basic()) return;
   set_status("Leyendo columnas del layout...");
-  auto layout = trim(layout_path_var.get());
-  auto folder = trim(xml_folder_var.get());
+  auto layout = text::trim(layout_path_var.get());
+  auto folder = text::trim(xml_folder_var.get());
 
   std::vector<std::string> headings;
   if (!read_step(*this, [&] { headings = read_layout_headings(layout); })) return;

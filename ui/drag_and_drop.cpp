@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/text.hpp"
+#include "text/trim.hpp"
 
 namespace torvelan {
 namespace {
@@ -46,7 +46,7 @@ std::string drop_text(tk::Interp& tk, const std::string& data) {
   }
   if (names.size() != 1) return data;
   const std::string& name = names.front();
-  const bool needs_braces = name.find(' ') != std::string::npos || trim(name) != name;
+  const bool needs_braces = name.find(' ') != std::string::npos || text::trim(name) != name;
   return needs_braces ? "{" + name + "}" : name;
 }
 

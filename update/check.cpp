@@ -4,8 +4,8 @@
 
 #include "platform/background.hpp"
 #include "platform/json_members.hpp"
+#include "text/utf8.hpp"
 #include "update/prompt.hpp"
-#include "update/utf8.hpp"
 #include "update/version.hpp"
 #include "update/version_compare.hpp"
 
@@ -35,7 +35,7 @@ struct ReplyTooLong {};
 }  // namespace
 
 std::optional<UpdateInfo> read_version_reply(std::string_view body, std::string_view current_version) {
-  if (!is_valid_utf8(body)) return std::nullopt;
+  if (!text::is_valid_utf8(body)) return std::nullopt;
   // A byte-order mark or a number of any size is read as the JSON reader says of it.
   std::optional<Reply> reply = reply_members(body);
   if (!reply) return std::nullopt;

@@ -2,39 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
+
+#include "text/trim.hpp"
 
 namespace torvelan::update {
-namespace {
-
-// Every Unicode white-space character, as UTF-8.
-constexpr std::string_view kWhiteSpace[] = {
-    "\t", "\n", "\v", "\f", "\r", "\x1c", "\x1d", "\x1e", "\x1f", " ",
-    "\xc2\x85", "\xc2\xa0", "\xe1\x9a\x80",
-    "\xe2\x80\x80", "\xe2\x80\x81", "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85",
-    "\xe2\x80\x86", "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89", "\xe2\x80\x8a",
-    "\xe2\x80\xa8", "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"};
-
-template <typename Matches>
-const std::string_view* white_space_where(Matches matches) {
-  const std::string_view* found = std::find_if(std::begin(kWhiteSpace), std::end(kWhiteSpace), matches);
-  return found == std::end(kWhiteSpace) ? nullptr : found;
-}
-
-}  // namespace
-
-std::string_view strip_white_space(std::string_view text) {
-  while (auto* space = white_space_where([&](std::string_view s) { return text.starts_with(s); })) {
-    text.remove_prefix(space->size());
-  }
-  while (auto* space = white_space_where([&](std::string_view s) { return text.ends_with(s); })) {
-    text.remove_suffix(space->size());
-  }
-  return text;
-}
 
 std::optional<DecimalInteger> parse_decimal_integer(std::string_view text) {
-  text = strip_white_space(text);
+  text = text::trim_view(text);
   DecimalInteger number;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     number.negative = text.front() == '-';

@@ -15,11 +15,8 @@ struct DecimalInteger {
   bool operator==(const DecimalInteger&) const = default;
 };
 
-// Every Unicode white-space character removed from both ends; a zero-width space is not one.
-std::string_view strip_white_space(std::string_view text);
-
-// " +007 " -> 7. Nothing but white space, then an optional "+" or "-", then one or more of 0-9, then
-// white space; anything else is nullopt.
+// " +007 " -> 7. Nothing but white space (the trim set of text/trim.hpp), then an optional "+" or
+// "-", then one or more of 0-9, then white space; anything else is nullopt.
 std::optional<DecimalInteger> parse_decimal_integer(std::string_view text);
 
 // The nearest double.

@@ -5,19 +5,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include "platform/files.hpp"
+#include "platform/throw_errno.hpp"
 #include "update/decimal.hpp"
 
 namespace torvelan::update {
 namespace {
 
 constexpr const char* kNotAnInstaller = "El archivo descargado no es un ejecutable válido";
-
-[[noreturn]] void throw_errno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
 
 // The file the body is written to; closed when the transfer ends, however it ends.
 class InstallerFile {

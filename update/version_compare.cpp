@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "text/trim.hpp"
+
 namespace torvelan::update {
 
 std::optional<Version> _parse_version(std::string_view text) {
-  text = strip_white_space(text);
+  text = text::trim_view(text);
   Version version;
   for (std::size_t start = 0;;) {
     auto dot = text.find('.', start);

@@ -52,7 +52,7 @@ TEST_F(Generate, TheWholeRoadFromReadToWorkbook) {
   const auto headings = app.layout_columns;
   ASSERT_EQ(headings[26], "Observaciones");
   type_into_row(27, std::to_string(position_of("cfdi:Comprobante@Fecha")));               // by number
-  type_into_row(28, excel_column_letter(static_cast<long long>(position_of("cfdi:Emisor@Nombre"))));  // by letters
+  type_into_row(28, text::excel_column_letter(static_cast<long long>(position_of("cfdi:Emisor@Nombre"))));  // by letters
 
   std::vector<Strings> states_during_reports;
   auto record = tk.command([&](const tk::Args&) {

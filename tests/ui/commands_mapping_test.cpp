@@ -55,12 +55,12 @@ TEST_F(Mapping, TypedRowsResolveByNumberLettersChoiceAndName) {
   type_into_row(4, "receptor nombre");
   type_into_row(6, "9. I. nomina12:Nomina@FechaPago");  // left from another catalogue
   auto mapping = app.collect_mapping();
-  EXPECT_EQ(mapping, (RerOdovurIvIvovuApp::ColumnMapping{{"Fecha", "cfdi:Comprobante@Fecha"},
-                                                         {"Total", "cfdi:Comprobante@Total"},
-                                                         {"Emisor", "cfdi:Emisor@Rfc"},
-                                                         {"Receptor", "cfdi:Receptor@Nombre"},
-                                                         {"Vacio", ""},
-                                                         {"Viejo", "nomina12:Nomina@FechaPago"}}));
+  EXPECT_EQ(mapping, (ColumnMapping{{"Fecha", "cfdi:Comprobante@Fecha"},
+                                     {"Total", "cfdi:Comprobante@Total"},
+                                     {"Emisor", "cfdi:Emisor@Rfc"},
+                                     {"Receptor", "cfdi:Receptor@Nombre"},
+                                     {"Vacio", ""},
+                                     {"Viejo", "nomina12:Nomina@FechaPago"}}));
 }
 
 }  // namespace
