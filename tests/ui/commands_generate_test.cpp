@@ -8,8 +8,6 @@
 namespace torvelan::test {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 class Generate : public CommandWindow {
  protected:
   bool finished() const {

@@ -5,7 +5,6 @@ namespace torvelan::test {
 namespace {
 
 using Read = CommandWindow;
-using Strings = std::vector<std::string>;
 
 TEST_F(Read, BuildsOneRowPerHeadingOfferingTheWholeCatalogue) {
   inputs({"Nombre", "RFC del trabajador", "Nombre"}, receipt_folder("xml", {receipt()}));

@@ -9,7 +9,6 @@ namespace torvelan::test {
 namespace {
 
 using Templates = CommandWindow;
-using Strings = std::vector<std::string>;
 
 TEST_F(Templates, SavingNeedsRowsAndAResolvedOneBeforeAnyDialog) {
   press("Guardar plantilla");
