@@ -19,6 +19,11 @@ struct Case {
   const char* expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.entry)) << " selects "
+       << ::testing::PrintToString(std::string(c.expected));
+}
+
 class ResolveFive : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ResolveFive, GivesTheKeyItSelects) {

@@ -137,6 +137,8 @@ struct Refusal {
   Strings statuses_after;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 class GenerateRefusals : public Generate, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(GenerateRefusals, LeaveTheWindowAtRest) {

@@ -63,6 +63,8 @@ struct Refusal {
   std::string status_during_box;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 class ReadRefusals : public CommandWindow, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ReadRefusals, KeepTheLastGoodReadAndItsRows) {

@@ -113,6 +113,8 @@ void make_pipe(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600)
 void link_to_zero(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
 void make_folder(const std::string& path) { std::filesystem::create_directory(path); }
 
+void PrintTo(const BadTemplate& bad, std::ostream* out) { *out << bad.name; }
+
 class RefusedTemplates : public CommandWindow, public ::testing::WithParamInterface<BadTemplate> {};
 
 TEST_P(RefusedTemplates, ChangeNoRowAndNotTheStatusLine) {
