@@ -8,7 +8,8 @@
 
 namespace torvelan {
 
-// Every member outlives the program's background threads (start-up keeps them to the end).
+// Every member outlives the program's background threads (start-up keeps them to the end). tk and
+// dialogs belong to the interface thread; poster may be used from any thread.
 struct RootWindow {
   tk::Interp& tk;
   tk::Poster& poster;

@@ -7,8 +7,10 @@
 
 namespace torvelan::tk {
 
+// Every box or dialog holds the gate while it is up, so when_no_dialog queues behind it.
 class TkDialogs : public Dialogs {
  public:
+  // tk must outlive the dialogs.
   explicit TkDialogs(Interp& tk) : tk_(tk) {}
 
   void error(const std::string& title, const std::string& text, const std::string& owner = "") override;
