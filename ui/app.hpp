@@ -13,9 +13,9 @@
 
 #include "engine/receipts.hpp"
 #include "ui/mapping_rows.hpp"
-#include "ui/tk/dialogs.hpp"
-#include "ui/tk/interp.hpp"
-#include "ui/tk/poster.hpp"
+#include "tk/dialogs.hpp"
+#include "tk/interp.hpp"
+#include "tk/poster.hpp"
 
 namespace torvelan {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "ui/tk/dialogs.hpp"
-#include "ui/tk/interp.hpp"
-#include "ui/tk/poster.hpp"
-#include "ui/tk/root_window.hpp"
+#include "tk/dialogs.hpp"
+#include "tk/interp.hpp"
+#include "tk/poster.hpp"
+#include "tk/root_window.hpp"
 
 namespace torvelan {
 

@@ -1,7 +1,7 @@
 // The colour palette and the named widget styles over the theme "clam".
 #pragma once
 
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan {
 

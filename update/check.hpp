@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/tk/root_window.hpp"
+#include "tk/root_window.hpp"
 #include "update/settings.hpp"
 
 namespace torvelan::update {

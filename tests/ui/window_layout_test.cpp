@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_fixture.hpp"
+#include "tests/ui/window_fixture.hpp"
 
 namespace torvelan::test {
 namespace {

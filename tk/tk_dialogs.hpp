@@ -1,9 +1,9 @@
 // The Dialogs of the real window: Tk's standard message boxes and file dialogs.
 #pragma once
 
-#include "ui/tk/dialog_gate.hpp"
-#include "ui/tk/dialogs.hpp"
-#include "ui/tk/interp.hpp"
+#include "tk/dialog_gate.hpp"
+#include "tk/dialogs.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan::tk {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/tk/obj.hpp"
-#include "ui/tk/var.hpp"
+#include "tk/obj.hpp"
+#include "tk/var.hpp"
 
 struct Tcl_Interp;
 
@@ -35,8 +35,6 @@ class Interp {
   Interp(const Interp&) = delete;
   Interp& operator=(const Interp&) = delete;
 
-  Tcl_Interp* raw() const { return interp_; }
-
   // Runs one command made of words; returns its result. Throws Error with Tcl's message.
   std::string call(const Words& words);
   // A result that is not a Tcl list throws Error too.
@@ -50,7 +48,6 @@ class Interp {
   // The same under a given name (replacing a command or procedure of that name); fn's text is the
   // result. What fn throws is written to standard error, and the command returns without an error.
   void define(const std::string& name, Function fn);
-  void forget(const std::string& name);
 
   // A new global text variable holding initial, under a name no other variable of ours has.
   Var variable(const std::string& initial);

@@ -2,9 +2,9 @@
 // hands it to the update client, whose boxes it owns.
 #pragma once
 
-#include "ui/tk/dialogs.hpp"
-#include "ui/tk/interp.hpp"
-#include "ui/tk/poster.hpp"
+#include "tk/dialogs.hpp"
+#include "tk/interp.hpp"
+#include "tk/poster.hpp"
 
 namespace torvelan {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "ui/tk/poster.hpp"
+#include "tk/poster.hpp"
 
 namespace torvelan::tk {
 
