@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 #include "engine/mapping.hpp"
 
 namespace torvelan {
@@ -18,6 +22,23 @@ struct Case {
   const char* entry;
   const char* expected;
 };
+
+// Printable ASCII and \xNN escapes only: the case's print becomes its test's name in CTest.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      out += escape;
+    }
+  }
+  return out + "\"";
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << quoted(c.entry) << " selects " << quoted(c.expected); }
 
 class ResolveFive : public ::testing::TestWithParam<Case> {};
 

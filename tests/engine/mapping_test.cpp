@@ -65,6 +65,11 @@ struct AutofillCase {
   std::optional<FieldKey> expected;
 };
 
+void PrintTo(const AutofillCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.heading)) << " in " << ::testing::PrintToString(c.catalogue)
+       << " chooses " << ::testing::PrintToString(c.expected);
+}
+
 class Autofill : public ::testing::TestWithParam<AutofillCase> {};
 
 TEST_P(Autofill, ChoosesTheSuggestionThenTheFirstContainingKey) {

@@ -1,3 +1,4 @@
+#include <iomanip>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@ struct Rounding {
   const char* time_left;
   const char* elapsed;
 };
+
+void PrintTo(const Rounding& c, std::ostream* out) {
+  // All the digits: the case is about which side of a tie the double lies.
+  *out << std::setprecision(17) << c.value << " -> " << c.rate << ", " << c.time_left << ", " << c.elapsed;
+}
 
 class NumberForms : public ::testing::TestWithParam<Rounding> {};
 

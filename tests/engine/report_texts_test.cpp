@@ -16,6 +16,10 @@ struct ProgressCase {
   const char* text;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* out) {
+  *out << c.processed << " of " << c.total << " after " << c.elapsed << " s";
+}
+
 class Progress : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(Progress, ShowsCountsRateAndTimeLeft) {

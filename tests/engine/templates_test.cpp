@@ -39,6 +39,8 @@ struct ParseCase {
   Members members;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+
 class ParseValid : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseValid, TakesTheMembersInFileOrder) {

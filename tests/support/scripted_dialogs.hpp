@@ -1,7 +1,10 @@
 // Dialogs for tests: every box is recorded, every file dialog answers from a script.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,12 @@ struct ShownDialog {
   std::string owner;
   bool operator==(const ShownDialog&) const = default;
 };
+
+// A failed comparison shows the box, not its bytes.
+inline void PrintTo(const ShownDialog& box, std::ostream* out) {
+  *out << box.kind << " " << ::testing::PrintToString(box.title) << ": " << ::testing::PrintToString(box.text)
+       << ", owner " << ::testing::PrintToString(box.owner);
+}
 
 class ScriptedDialogs : public tk::Dialogs {
  public:

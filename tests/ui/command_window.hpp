@@ -24,6 +24,8 @@
 
 namespace torvelan::test {
 
+using Strings = std::vector<std::string>;
+
 // Row 1 cells of a layout, one inline text a heading.
 inline std::string heading_cells(const std::vector<std::string>& headings) {
   std::string cells;

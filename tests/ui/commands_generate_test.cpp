@@ -8,8 +8,6 @@
 namespace torvelan::test {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 class Generate : public CommandWindow {
  protected:
   bool finished() const {
@@ -138,6 +136,8 @@ struct Refusal {
   ShownDialog box;
   Strings statuses_after;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class GenerateRefusals : public Generate, public ::testing::WithParamInterface<Refusal> {};
 

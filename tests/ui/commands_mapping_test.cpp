@@ -5,7 +5,6 @@ namespace torvelan::test {
 namespace {
 
 using Mapping = CommandWindow;
-using Strings = std::vector<std::string>;
 
 TEST_F(Mapping, AutofillBeforeAnyReadOnlyExplains) {
   press("Autocompletar mapeo");

@@ -5,7 +5,6 @@ namespace torvelan::test {
 namespace {
 
 using Read = CommandWindow;
-using Strings = std::vector<std::string>;
 
 TEST_F(Read, BuildsOneRowPerHeadingOfferingTheWholeCatalogue) {
   inputs({"Nombre", "RFC del trabajador", "Nombre"}, receipt_folder("xml", {receipt()}));
@@ -63,6 +62,8 @@ struct Refusal {
   Strings statuses_after;                      // what the status line took after the good read
   std::string status_during_box;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class ReadRefusals : public CommandWindow, public ::testing::WithParamInterface<Refusal> {};
 

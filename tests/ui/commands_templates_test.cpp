@@ -9,7 +9,6 @@ namespace torvelan::test {
 namespace {
 
 using Templates = CommandWindow;
-using Strings = std::vector<std::string>;
 
 TEST_F(Templates, SavingNeedsRowsAndAResolvedOneBeforeAnyDialog) {
   press("Guardar plantilla");
@@ -113,6 +112,8 @@ struct BadTemplate {
 void make_pipe(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
 void link_to_zero(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
 void make_folder(const std::string& path) { std::filesystem::create_directory(path); }
+
+void PrintTo(const BadTemplate& bad, std::ostream* out) { *out << bad.name; }
 
 class RefusedTemplates : public CommandWindow, public ::testing::WithParamInterface<BadTemplate> {};
 

@@ -254,7 +254,10 @@ TEST_P(AcceptedUpdate, DownloadsTellsStartsTheInstallerAndEndsWithStatusZero) {
 }
 
 // The progress window kept open, or closed by the user during the download.
-INSTANTIATE_TEST_SUITE_P(ProgressWindowKeptOrClosed, AcceptedUpdate, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ProgressWindowKeptOrClosed, AcceptedUpdate, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ClosedByTheUser" : "KeptOpen");
+                         });
 
 }  // namespace
 }  // namespace torvelan::update
