@@ -1,8 +1,8 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 
 #include "engine/receipts.hpp"
 #include "tests/support/test_paths.hpp"
+#include "tests/support/unprivileged_child.hpp"
 
 namespace torvelan {
 namespace {
@@ -106,17 +107,29 @@ TEST(FindXmlFiles, ALinkToAFolderIsListedButNotEntered) {
   EXPECT_THAT(find_xml_files(dir.path()), UnorderedElementsAre(dir.file("link.xml"), dir.file("real/r.xml")));
 }
 
+// What the walk finds as a user whom folder modes bind: root reads every folder.
+std::vector<std::string> found_by_an_unprivileged_user(const std::string& folder) {
+  std::istringstream listing(test::as_unprivileged_user(folder, [&]() {
+    std::string lines;
+    for (const auto& file : find_xml_files(folder)) lines += file + '\n';
+    return lines;
+  }));
+  std::vector<std::string> found;
+  for (std::string line; std::getline(listing, line);) found.push_back(line);
+  return found;
+}
+
 TEST(FindXmlFiles, UnreadableOrMissingFoldersAddNothing) {
   EXPECT_THAT(find_xml_files("/nonexistent/torvelan"), ElementsAre());
   TempDir dir;
   EXPECT_THAT(find_xml_files(dir.path()), ElementsAre());
   write_file(dir.file("a.xml"), "");
   EXPECT_THAT(find_xml_files(dir.file("a.xml")), ElementsAre());  // a file is no folder
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   write_file(dir.file("closed/hidden.xml"), "");
   write_file(dir.file("open/seen.xml"), "");
   ::chmod(dir.file("closed").c_str(), 0);
-  EXPECT_THAT(find_xml_files(dir.path()), UnorderedElementsAre(dir.file("a.xml"), dir.file("open/seen.xml")));
+  EXPECT_THAT(found_by_an_unprivileged_user(dir.path()),
+              UnorderedElementsAre(dir.file("a.xml"), dir.file("open/seen.xml")));
 }
 
 TEST(FindXmlFiles, JoinsWithOneSeparator) {

@@ -12,6 +12,7 @@
 
 #include "platform/files.hpp"
 #include "tests/support/test_paths.hpp"
+#include "tests/support/unprivileged_child.hpp"
 
 namespace torvelan {
 namespace {
@@ -35,11 +36,19 @@ TEST(AtomicWrite, ReplacesAnExistingFileAndLeavesNothingBeside) {
 }
 
 TEST(AtomicWrite, AnUnwritableFolderFailsAndKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through folder permissions";
   TempDir dir;
   write_file(dir.file("t.json"), "old");
   ::chmod(dir.path().c_str(), 0500);
-  EXPECT_THROW(files::atomic_write_file(dir.file("t.json"), "new"), std::system_error);
+  // Root writes through folder modes, so the write is tried as a user they bind.
+  std::string thrown = test::as_unprivileged_user(dir.path(), [&]() -> std::string {
+    try {
+      files::atomic_write_file(dir.file("t.json"), "new");
+    } catch (const std::system_error&) {
+      return "std::system_error";
+    }
+    return "nothing";
+  });
+  EXPECT_EQ(thrown, "std::system_error");
   ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(read_file(dir.file("t.json")), "old");
   EXPECT_EQ(entries_in(dir.path()), 1u);

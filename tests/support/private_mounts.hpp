@@ -5,8 +5,6 @@
 
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.hpp"
 
 namespace torvelan::test {
 
@@ -46,39 +46,27 @@ inline void bind_mount(const std::string& folder, const std::string& view) {
 // Runs piece in a child process with private mounts; returns what piece returns (empty when all
 // went well), or why it could not run.
 inline std::string in_private_mounts(const std::function<std::string()>& piece) {
-  int channel[2];
-  if (::pipe(channel) != 0) return std::string("no pipe: ") + std::strerror(errno);
-  pid_t child = ::fork();
-  if (child < 0) return std::string("no child process: ") + std::strerror(errno);
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string outcome;
-    try {
-      if (::unshare(CLONE_NEWNS) != 0) throw_mount_failure("cannot make a private mount namespace");
-      // EINVAL: the root is no mount point (a chroot); the mounts are then undone below.
-      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 && errno != EINVAL)
-        throw_mount_failure("cannot make / private");
-      outcome = piece();
-    } catch (const std::exception& e) {
-      outcome = e.what();
-    }
-    for (auto m = child_mounts().rbegin(); m != child_mounts().rend(); ++m) ::umount2(m->c_str(), MNT_DETACH);
-    for (std::size_t done = 0; done < outcome.size();) {
-      ssize_t n = ::write(channel[1], outcome.data() + done, outcome.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
+  ChildOutcome child;
+  try {
+    child = in_child_process([&]() {
+      std::string outcome;
+      try {
+        if (::unshare(CLONE_NEWNS) != 0) throw_mount_failure("cannot make a private mount namespace");
+        // EINVAL: the root is no mount point (a chroot); the mounts are then undone below.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 && errno != EINVAL)
+          throw_mount_failure("cannot make / private");
+        outcome = piece();
+      } catch (const std::exception& e) {
+        outcome = e.what();
+      }
+      for (auto m = child_mounts().rbegin(); m != child_mounts().rend(); ++m) ::umount2(m->c_str(), MNT_DETACH);
+      return outcome;
+    });
+  } catch (const std::runtime_error& e) {
+    return e.what();
   }
-  ::close(channel[1]);
-  std::string outcome;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) outcome.append(buffer, static_cast<std::size_t>(n));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "the child process ended abnormally: " + outcome;
-  return outcome;
+  if (child.exit_status < 0) return "the child process ended abnormally: " + child.said;
+  return child.said;
 }
 
 }  // namespace torvelan::test
