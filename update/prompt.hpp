@@ -6,7 +6,7 @@
 
 #include "update/check.hpp"
 #include "update/decimal.hpp"
-#include "ui/tk/root_window.hpp"
+#include "tk/root_window.hpp"
 
 namespace torvelan::update {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/receipts.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan {
 namespace {

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "command_window.hpp"
+#include "tests/ui/command_window.hpp"
 #include "engine/receipts.hpp"
 
 namespace torvelan::test {
