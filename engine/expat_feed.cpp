@@ -11,8 +11,8 @@
 namespace torvelan::expat_feed {
 namespace {
 
-constexpr std::size_t DEFAULT_CHUNK = 64 * 1024;
-constexpr std::size_t LARGEST_CHUNK = 1024 * 1024;
+constexpr std::size_t DEFAULT_CHUNK = std::size_t{64} * 1024;
+constexpr std::size_t LARGEST_CHUNK = std::size_t{1024} * 1024;
 
 // Room for a whole small receipt in one read, plus one byte so that the read after it sees the end.
 std::size_t chunk_size_for(const files::FileReader& file) {

@@ -10,7 +10,7 @@
 namespace torvelan::xlsx {
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 [[noreturn]] void fail_to_open(zip_error_t* error) {
   std::string reason = zip_error_strerror(error);

@@ -34,7 +34,8 @@ class Dialogs {
 
   // For calls that open a dialog but may arrive while one is up (posted reports, drops): runs fn
   // once no dialog is up, after those asked for before it. Dialogs that never wait run it at once.
-  virtual void when_no_dialog(std::function<void()> fn) { fn(); }
+  // By value: an override keeps fn for later.
+  virtual void when_no_dialog(std::function<void()> fn) { fn(); }  // NOLINT(performance-unnecessary-value-param)
 };
 
 }  // namespace torvelan::tk

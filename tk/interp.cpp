@@ -96,7 +96,7 @@ std::vector<std::string> Interp::call_list(const Words& words) {
 }
 
 std::string Interp::command(Procedure fn) {
-  const std::string name = "::torvelan_cmd" + std::to_string(++next_name_);
+  std::string name = "::torvelan_cmd" + std::to_string(++next_name_);
   define(name, [fn = std::move(fn)](const Args& args) {
     fn(args);
     return std::string();

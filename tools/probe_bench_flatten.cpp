@@ -38,7 +38,8 @@ int bench_flatten(const std::vector<std::string>& args) {
   double floor_seconds = 0, flatten_seconds = 0;
   std::size_t failed = 0;
   for (std::size_t first = 0; first < files.size(); first += BLOCK) {
-    std::vector<std::string> block(files.begin() + first, files.begin() + std::min(files.size(), first + BLOCK));
+    const auto at = [&files](std::size_t index) { return files.begin() + static_cast<std::ptrdiff_t>(index); };
+    std::vector<std::string> block(at(first), at(std::min(files.size(), first + BLOCK)));
     bool floor_first = (first / BLOCK) % 2 == 0;
     if (!floor_first) flatten_seconds += seconds_to_flatten(block, failed);
     floor_seconds += static_cast<double>(block.size()) / floor_rate(block);

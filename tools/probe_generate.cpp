@@ -103,7 +103,7 @@ double status_mb(const std::string& field) {
 
 // The most memory the process has held, in MB.
 double peak_rss_mb() {
-  if (double peak = status_mb("VmHWM:")) return peak;
+  if (double peak = status_mb("VmHWM:"); peak > 0) return peak;
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;

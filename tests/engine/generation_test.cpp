@@ -293,7 +293,7 @@ TEST_F(Generation, NoCompletionOverADamagedFile) {
         test::mount_tmpfs(temp, "128k");
         std::ofstream filler(temp + "/filler", std::ios::binary);
         std::string block(4096, 'f');
-        while (filler.write(block.data(), block.size())) filler.flush();
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
         folder = view + folder.substr(temp.size());
         for (auto& file : files) file = view + file.substr(temp.size());
       }

@@ -91,7 +91,7 @@ TEST(FieldRecord, LongTextsFollowTheSameRules) {
     record.append_or_set("k", "");
     for (int i = 0; i < 3000; ++i) {
       std::string value;
-      for (int length = random() % 6; length > 0; --length) value += alphabet[random() % alphabet.size()];
+      for (int length = static_cast<int>(random() % 6); length > 0; --length) value += alphabet[random() % alphabet.size()];
       store_by_the_rules(expected, value);
       record.append_or_set("k", value);
       ASSERT_EQ(*record.find("k"), expected) << "round " << round << ", value " << i << " \"" << value << "\"";

@@ -77,7 +77,7 @@ void put_le(std::string& bytes, std::size_t offset, std::uint64_t value, int siz
 
 PeLayout pe_layout(bool pe32_plus) {
   constexpr std::size_t optional_header = 0x80 + 24;
-  return {0x200, optional_header + 64, optional_header + (pe32_plus ? 112 : 96) + 4 * 8};
+  return {0x200, optional_header + 64, optional_header + (pe32_plus ? 112 : 96) + std::size_t{4} * 8};
 }
 
 std::string make_pe_image(bool pe32_plus, std::size_t size) {
@@ -179,7 +179,7 @@ void SigningLab::issue(const CertificatePlan& plan) {
 std::string SigningLab::sign(const std::string& unsigned_path, const std::string& signer,
                              const std::string& hash) {
   make(signer);
-  const std::string signed_path = unsigned_path + "." + signer + "." + hash + ".exe";
+  std::string signed_path = unsigned_path + "." + signer + "." + hash + ".exe";
   run({"/usr/bin/osslsigncode", "sign", "-certs", dir_.file(signer + ".chain"), "-key", dir_.file(signer + ".key"),
        "-h", hash, "-in", unsigned_path, "-out", signed_path});
   return signed_path;

@@ -13,7 +13,7 @@
 namespace torvelan::test {
 
 std::string shared_dir() {
-  const std::string dir = TORVELAN_SHARED_DIR;
+  std::string dir = TORVELAN_SHARED_DIR;
   if (!std::filesystem::is_directory(dir))
     throw std::runtime_error("missing the shared folder " + dir + ": the tests need it beside the project");
   return dir;

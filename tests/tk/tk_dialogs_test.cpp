@@ -37,6 +37,8 @@ TEST_F(TkDialogWords, BoxesCarryKindTitleTextAndAParentOnlyWhenOwned) {
   EXPECT_TRUE(dialogs.ask_yes_no("Actualizacion", "¿Instalar?", "."));
   answer = "no";
   EXPECT_FALSE(dialogs.ask_yes_no("Actualizacion", "¿Instalar?", "."));
+  // Two messages are split over two lines each; their halves join as meant.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "tk_messageBox {-icon error -type ok -title {Falta layout} -message {Falta [layout] {x} "
                        "$HOME\\ 📄}}",
@@ -46,6 +48,7 @@ TEST_F(TkDialogWords, BoxesCarryKindTitleTextAndAParentOnlyWhenOwned) {
                        "tk_messageBox {-icon question -type yesno -title Actualizacion -message ¿Instalar? -parent .}",
                        "tk_messageBox {-icon question -type yesno -title Actualizacion -message ¿Instalar? -parent .}",
                    }));
+  // NOLINTEND(bugprone-suspicious-missing-comma)
 }
 
 TEST_F(TkDialogWords, FileDialogsPassTypesFoldersAndReturnTheChoiceVerbatim) {

@@ -32,7 +32,7 @@ inline std::string heading_cells(const std::vector<std::string>& headings) {
   for (std::size_t i = 0; i < headings.size(); ++i) {
     std::string text;
     for (char c : headings[i]) text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : std::string(1, c);
-    cells += "<c r=\"" + text::excel_column_letter(static_cast<long long>(i + 1)) +
+    cells += "<c r=\"" + text::excel_column_letter(static_cast<long long>(i) + 1) +
              "1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text + "</t></is></c>";
   }
   return cells;

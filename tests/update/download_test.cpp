@@ -109,7 +109,7 @@ TEST_F(Download, AddressesThatAreNotHttpsAreRefusedBeforeAnyRequest) {
   LocalServer plain({{"/i.exe", Route{.body_file = fixtures.good}}});
   LocalServer secure({{"/to-plain", Route{.status = 302, .reason = "Found", .headers = {{"Location", plain.url("/i.exe")}}}}},
                      LocalServer::Mode::Https, fixtures.tls());
-  for (std::string url : {plain.url("/i.exe"), secure.url("/to-plain"), std::string("ftp://127.0.0.1/i.exe"),
+  for (const std::string& url : {plain.url("/i.exe"), secure.url("/to-plain"), std::string("ftp://127.0.0.1/i.exe"),
                           std::string("Zeravudi_Vedud.exe"), std::string("")}) {
     Attempt out = attempt(url, settings);
     EXPECT_NE(out.error, "") << url;
