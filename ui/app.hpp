@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/receipts.hpp"
+#include "engine/flatten.hpp"
+#include "engine/receipt_search.hpp"
 #include "ui/mapping_rows.hpp"
 #include "ui/tk/dialogs.hpp"
 #include "ui/tk/interp.hpp"

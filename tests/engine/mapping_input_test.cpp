@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/mapping.hpp"
+#include "engine/mapping_input.hpp"
 
 namespace torvelan {
 namespace {

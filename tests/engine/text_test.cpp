@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/date_format.hpp"
 #include "engine/text.hpp"
 
 namespace torvelan {
