@@ -4,7 +4,7 @@
 
 #include "platform/background.hpp"
 #include "platform/json_members.hpp"
-#include "update/prompt.hpp"
+#include "update/offer.hpp"
 #include "update/utf8.hpp"
 #include "update/version.hpp"
 #include "update/version_compare.hpp"

@@ -17,7 +17,7 @@
 #include "ui/tk/root_window.hpp"
 #include "ui/tk/tk_dialogs.hpp"
 #include "ui/tk/tk_poster.hpp"
-#include "update/prompt.hpp"
+#include "update/offer.hpp"
 
 namespace torvelan::test {
 namespace {
