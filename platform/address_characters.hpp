@@ -7,6 +7,7 @@
 
 namespace torvelan::https {
 
+// True when address may be sent as it stands. Never throws.
 bool holds_only_address_characters(std::string_view address);
 
 }  // namespace torvelan::https

@@ -18,6 +18,7 @@ class AuthenticodeSignature {
   // PE image made with an accepted algorithm (SHA-256, SHA-384 or SHA-512).
   explicit AuthenticodeSignature(std::string_view der);
 
+  // The claim: the algorithm the image was digested with, and that digest's bytes.
   const EVP_MD* digest_algorithm() const { return digest_algorithm_; }
   const std::string& image_digest() const { return image_digest_; }
 
@@ -25,6 +26,8 @@ class AuthenticodeSignature {
   // signer's certificate is not judged here.
   void check_signed_by_signer() const;
 
+  // Throws Refusal unless the signer's certificate is there exactly once. Both pointers belong to the
+  // signature and live as long as it does.
   X509* signer() const;                 // the signer's certificate, carried in the signature
   STACK_OF(X509)* certificates() const;  // every certificate the signature carries
 
@@ -35,7 +38,8 @@ class AuthenticodeSignature {
   std::string image_digest_;
 };
 
-// The image digest of file under algorithm.
+// The digest under algorithm of file's digested ranges, for comparison with the claim; image must
+// have been read from file. Throws Refusal when OpenSSL cannot compute it.
 std::string image_digest(std::string_view file, const PeImage& image, const EVP_MD* algorithm);
 
 }  // namespace torvelan::codesign

@@ -6,6 +6,7 @@
 
 namespace torvelan::codesign {
 
+// what() is the reason, in English, for tests and diagnostics.
 struct Refusal : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -19,7 +19,8 @@ class FileReader {
   bool is_regular_file() const;
   // The size of a regular file, 0 when the system does not tell.
   std::size_t size_hint() const;
-  // Up to capacity bytes into buffer; 0 at the end.
+  // Up to capacity bytes into buffer; 0 at the end. A pipe with nothing to read yet throws
+  // (EAGAIN) rather than waits.
   std::size_t read(void* buffer, std::size_t capacity);  // throws std::system_error
 
  private:

@@ -13,13 +13,15 @@ char separator();
 // folder + separator + name; no separator is added when folder is empty or already ends in one.
 std::string join(std::string_view folder, std::string_view name);
 
-// The folder that holds the running executable, whatever the working folder is.
+// The folder that holds the running executable, whatever the working folder is; the working folder
+// when the system will not say.
 std::string program_folder();
 
-// The system's temporary folder.
+// The system's temporary folder; "/tmp" when the one the system names is not a folder.
 std::string temp_folder();
 
-// A regular file (links followed) / a directory (links followed).
+// Whether path names a regular file / a folder, links followed; false for an empty path or one that
+// cannot be examined. Never throws.
 bool is_existing_file(const std::string& path);
 bool is_existing_folder(const std::string& path);
 
@@ -38,7 +40,7 @@ class ReplacingFile {
   void write(std::string_view bytes);  // throws std::system_error
   // Bytes written so far.
   unsigned long long size() const { return size_; }
-  // Writes bytes at offset, over what is already there.
+  // Writes bytes at offset, over what is already there; size() does not change.
   void write_at(unsigned long long offset, std::string_view bytes);  // throws std::system_error
   // Flushes the file to disk and moves it onto target, replacing any file there; a replaced file
   // hands on its permissions (and owner and group where allowed).
@@ -57,10 +59,13 @@ class ReplacingFile {
   bool committed_ = false;
 };
 
-// Writes bytes through a ReplacingFile.
+// Writes bytes through a ReplacingFile: target ends up holding bytes whole, or stays as it was.
+// Throws std::system_error naming target.
 void atomic_write_file(const std::string& target, std::string_view bytes);
 
-// Creates a new folder under parent named prefix + a random suffix, open to the current user only.
+// Creates a new folder under parent named prefix + a random suffix, open to the current user only,
+// and returns its path. Never reuses an existing folder; throws std::system_error when none can be
+// made.
 std::string make_private_folder(const std::string& parent, std::string_view prefix);
 
 }  // namespace torvelan::files

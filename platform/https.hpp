@@ -50,6 +50,7 @@ std::string scheme_of(const std::string& url);
 // pieces of at most kPieceSize bytes. A body that ends before its announced length without a
 // connection error simply ends. Throws HttpsError for a refused address, a transfer failure or a
 // status outside 200-299; whatever on_head or on_piece throws stops the transfer and is rethrown.
+// Blocks until the transfer ends; callable from any thread (each call has a transfer of its own).
 void get(const std::string& url, const HttpsOptions& options,
          const std::function<void(const ResponseHead&)>& on_head,
          const std::function<void(std::string_view)>& on_piece);

@@ -14,7 +14,7 @@ class SocketWatch {
   // curl then opens and closes its sockets through this watch, which must outlive the handle:
   // cleaning the handle up may close a socket.
   void attach(CURL* curl);
-  // Whether any socket received a byte since the last call.
+  // Whether any socket received a byte since the last call. Asked from the transfer's own thread.
   bool bytes_arrived();
 
  private:

@@ -10,10 +10,11 @@ namespace torvelan::xlsx {
 // The most characters that one cell holds.
 inline constexpr std::size_t MAX_CELL_CHARS = 32767;
 
-// The shortest text that reads back as value.
+// The shortest text that reads back as value ("0.1", "1e+20"); a workbook stores only finite ones.
 std::string number_text(double value);
 
-// Appends text escaped for an XML attribute or element.
+// Appends text with & < > " escaped, for an XML attribute or element. Control characters pass as
+// they are, so text must come from XML (a layout's part), which cannot hold them.
 void append_xml(std::string& out, std::string_view text);
 
 // Appends a cell's inline text element: the first MAX_CELL_CHARS characters of text, where a

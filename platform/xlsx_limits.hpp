@@ -14,8 +14,8 @@ namespace torvelan::xlsx {
 // than the office suite itself allows (64,000 cell formats).
 inline constexpr std::size_t kMaxListEntries = 1 << 18;
 
-// Appends item to list (a vector, or a map given a key/value pair), refusing a list that would
-// grow past limit entries.
+// Appends item to list (a vector, or a map given a key/value pair). A list that would grow past
+// limit entries is an XlsxError that names what (a plural: "fonts") and the limit.
 template <typename List, typename Item>
 void append_bounded(List& list, Item&& item, std::size_t limit, const char* what) {
   if (list.size() >= limit) throw XlsxError(std::string("the workbook holds more ") + what + " than " + std::to_string(limit));

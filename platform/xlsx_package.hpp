@@ -25,15 +25,21 @@ struct Relationship {
   bool external = false;
 };
 
-// The relationship whose type URI ends in "/" + kind ("worksheet", "styles" ...), or null.
+// The first internal relationship whose type URI ends in "/" + kind ("worksheet", "styles" ...), or
+// null. The pointer is into relationships.
 const Relationship* find_by_kind(const std::vector<Relationship>& relationships, std::string_view kind);
+// The relationship with this Id, internal or external, or null.
 const Relationship* find_by_id(const std::vector<Relationship>& relationships, std::string_view id);
+// Whether relationship's type URI ends in "/" + kind.
 bool is_kind(const Relationship& relationship, std::string_view kind);
 
+// One open package; each is used by one thread at a time.
 class Package {
  public:
+  // Opens the zip at path. A file that cannot be read, is not a zip, or lacks [Content_Types].xml is
+  // an XlsxError with libzip's reason.
   static Package open_file(const std::string& path);
-  // bytes must outlive the package.
+  // The same over bytes, which must outlive the package.
   static Package open_bytes(std::string_view bytes);
   ~Package();
   Package(Package&& other) noexcept;
@@ -41,11 +47,13 @@ class Package {
   Package& operator=(const Package&) = delete;
   Package& operator=(Package&&) = delete;
 
+  // Whether the package holds a part of this name, letter case ignored.
   bool has_part(const std::string& name) const;
-  // Streams the part through handler. A missing part, one larger than limit or one whose content
-  // does not match its declared size is an XlsxError.
+  // Streams the part through handler; what handler throws is rethrown. A missing part, one larger
+  // than limit or one whose content does not match its declared size is an XlsxError.
   void parse_part(const std::string& name, XmlHandler& handler, std::uint64_t limit) const;
-  // The relationships of a part ("" for the package's own); none when it has no relationships part.
+  // The relationships of a part ("" for the package's own), targets resolved to part names; none when
+  // it has no relationships part. A relationships part that cannot be read is an XlsxError.
   std::vector<Relationship> relationships_of(const std::string& part_name) const;
 
  private:

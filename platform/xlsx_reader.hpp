@@ -90,7 +90,9 @@ struct Sheet {
 };
 
 // Opens the workbook and reads its active sheet: the sheet named by the first workbook view that
-// names one, else the first sheet. A chartsheet or a missing sheet is an XlsxError.
+// names one, else the first sheet. A chartsheet or a missing sheet is an XlsxError, and so is every
+// other fault of the file (not a zip, malformed XML, a part past its size limit, a cell that cannot
+// be read). Callable from any thread: two reads share nothing.
 Sheet read_active_sheet(const std::string& path);
 // The same for a workbook held in memory.
 Sheet read_active_sheet_bytes(std::string_view bytes);

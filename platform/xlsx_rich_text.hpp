@@ -15,6 +15,7 @@ class StringItemText {
  public:
   void start(std::string_view name);
   void end(std::string_view name);
+  // A text longer than kMaxCellText bytes is an XlsxError.
   void text(std::string_view chunk);
   // The collected text with the format's _xHHHH_ escapes decoded; resets the collector.
   std::string take();

@@ -11,7 +11,8 @@
 
 namespace torvelan::xlsx {
 
-// Index -> text for each wanted index. An index the part does not hold is an XlsxError.
+// Index -> text for each wanted index; reads nothing when none is wanted, and stops after the last
+// wanted one. An index the part does not hold, or no shared strings part, is an XlsxError.
 std::map<std::size_t, std::string> read_shared_strings(const Package& package,
                                                        const std::vector<Relationship>& workbook_relationships,
                                                        const std::set<std::size_t>& wanted);

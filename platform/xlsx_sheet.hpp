@@ -39,6 +39,8 @@ struct SheetScan {
   std::vector<MergedSpan> merged;
 };
 
+// Streams the worksheet part_name under the streamed-part limit. A cell reference that is not one,
+// a cell past column XFD, an overlong text and every fault of the part are XlsxErrors.
 SheetScan scan_sheet(const Package& package, const std::string& part_name);
 
 }  // namespace torvelan::xlsx

@@ -33,7 +33,8 @@ struct Styles {
   bool shows_date(std::optional<std::size_t> style) const;
 };
 
-// The styles the workbook's relationships name, or the defaults when it has no styles part.
+// The styles the workbook's relationships name, or the defaults when it has no styles part. A styles
+// or theme part that cannot be read, or one whose lists pass the reader's bounds, is an XlsxError.
 Styles read_styles(const Package& package, const std::vector<Relationship>& workbook_relationships);
 
 }  // namespace torvelan::xlsx

@@ -22,6 +22,7 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One writer per output, used by one thread (the generation worker).
 class StreamWriter {
  public:
   // A workbook with one sheet that becomes target only when save() succeeds. Writing fails with
@@ -33,18 +34,21 @@ class StreamWriter {
   StreamWriter& operator=(const StreamWriter&) = delete;
 
   // Before the first row: a 1-based column's width as a workbook stores it. A width that is not
-  // positive keeps the default width.
+  // positive, or a column outside A to XFD, keeps the default width; a wider one is cut to the widest.
   void set_column_width(int column, double width);
 
   // The next row: cell k goes to column k + 1 with its value, its type, font, fill and alignment;
   // an empty cell still carries its formatting. date1904 names the date system of the cells' dates.
+  // A row past the sheet's last (1,048,576) or cells past column XFD are a WriteError; a file that
+  // cannot be written is a std::system_error. So for append_text_row.
   void append_styled_row(const std::vector<Cell>& cells, bool date1904);
 
   // The next row: text k goes to column k + 1 as a text cell, never typed from its content and cut
-  // at MAX_CELL_CHARS; an empty text writes no cell.
+  // at MAX_CELL_CHARS; an empty text writes no cell, and a row of empty texts only takes its number.
   void append_text_row(const std::vector<std::string>& texts);
 
-  // Finishes the package and moves it onto target. On any failure target is untouched.
+  // Finishes the package and moves it onto target. On any failure target is untouched; throws
+  // std::system_error naming target.
   void save();
 
   const std::string& target() const { return target_; }

@@ -23,6 +23,7 @@ std::optional<Number> number_from(std::optional<std::string_view> text) {
   return value;
 }
 
+// The attributes of one start tag; valid only inside the handler's start().
 class XmlAttributes {
  public:
   explicit XmlAttributes(const char** raw) : raw_(raw) {}
@@ -35,6 +36,8 @@ class XmlAttributes {
   const char** raw_;
 };
 
+// What a part's reader does with its events; names come without their prefix, text in chunks that
+// may split a text anywhere.
 class XmlHandler {
  public:
   virtual ~XmlHandler() = default;
@@ -52,7 +55,10 @@ class XmlParser {
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
 
+  // Malformed XML (named by part_name, line and column) or a document type declaration, which no
+  // package part carries, is an XlsxError.
   void feed(std::string_view chunk);
+  // After the last chunk: a document that ends early is malformed.
   void finish();
 
  private:

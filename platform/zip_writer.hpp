@@ -23,10 +23,12 @@ class ZipWriter {
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
 
-  // One entry at a time: begin, any number of writes, end. Throws std::system_error.
+  // One entry at a time: begin, any number of writes, end. Throws std::system_error naming target
+  // (EFBIG for a package past 4 GB, which would need the zip64 form).
   void begin_entry(std::string name);
   void write(std::string_view bytes);
   void end_entry();
+  // A whole entry at once: begin_entry, write, end_entry.
   void add_entry(std::string name, std::string_view bytes);
 
   // Writes the central directory and moves the package onto target. Throws std::system_error.

@@ -12,7 +12,7 @@
 #include "tools/probe.hpp"
 #include "ui/app.hpp"
 #include "ui/styles.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/tk_poster.hpp"
 
 namespace torvelan::probe {
 namespace {

@@ -7,7 +7,8 @@
 
 namespace torvelan {
 
-// Runs step; gives the failure's own description when it throws.
+// Runs step; gives the failure's own description when it throws a std::exception, nullopt when it
+// returns. Anything else it throws passes through.
 template <class Step>
 std::optional<std::string> failure_of(Step&& step) {
   try {

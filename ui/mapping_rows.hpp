@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan {
 
+// Interface thread only, like the widgets it manages.
 class MappingRows {
  public:
   // canvas scrolls map_frame, which sits in the canvas's window item item.
@@ -23,9 +24,11 @@ class MappingRows {
   // the rows' new text variables in order, and sets the scroll region to the height of them all.
   std::vector<tk::Var> show(const std::string& header, const std::vector<std::string>& headings,
                             const tk::Obj& values);
-  // Packs the rows that the canvas's view reaches and puts map_frame where they belong.
+  // Packs the rows that the canvas's view reaches and puts map_frame where they belong; rows that stay
+  // in view are not touched, and a row leaving view gives up the keyboard focus. Nothing before show().
   void follow_view();
 
+  // Whether show() has built rows since the last clear().
   bool shown() const { return ready_; }
   // (0, 0, width of a row, height of every row together).
   tk::Obj scroll_region() const;

@@ -7,8 +7,8 @@
 #include "ui/app.hpp"
 #include "ui/drag_and_drop.hpp"
 #include "ui/styles.hpp"
-#include "ui/tk/tk_dialogs.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/tk_dialogs.hpp"
+#include "tk/tk_poster.hpp"
 
 namespace torvelan {
 namespace {

@@ -4,13 +4,14 @@
 #include <functional>
 #include <memory>
 
-#include "ui/tk/dialogs.hpp"
-#include "ui/tk/interp.hpp"
-#include "ui/tk/poster.hpp"
-#include "ui/tk/root_window.hpp"
+#include "tk/dialogs.hpp"
+#include "tk/interp.hpp"
+#include "tk/poster.hpp"
+#include "tk/root_window.hpp"
 
 namespace torvelan {
 
+// A started Tk whose main window "." is not yet dressed.
 struct Root {
   std::unique_ptr<tk::Interp> tk;
   bool DND_AVAILABLE = false;  // the drag-and-drop extension loaded into it
@@ -21,7 +22,8 @@ Root build_root();
 
 // The whole program: builds the window, calls start_update_check with it just before the event
 // loop, and ends the process: status 0 once the window is closed, whatever background threads still
-// run; status 1, with nothing shown, when anything fails before the loop.
+// run; status 1, with nothing shown, when anything fails before the loop (start_update_check
+// included). Called once, from main's thread, which becomes the interface thread.
 [[noreturn]] void run_program(const std::function<void(const RootWindow&)>& start_update_check);
 
 }  // namespace torvelan

@@ -1,7 +1,7 @@
 // The colour palette and the named widget styles over the theme "clam".
 #pragma once
 
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan {
 
@@ -24,7 +24,8 @@ tk::Obj font(const char* family, int size, const char* slant = nullptr);
 // Two pixel values: (horizontal, vertical) for a padding, (left, right) or (top, bottom) for padx/pady.
 tk::Obj pair(int first, int second);
 
-// Selects "clam" and defines the nineteen styles; safe to call again.
+// Selects "clam" and defines the nineteen styles; safe to call again. Interface thread; Tk's refusals
+// throw tk::Error.
 void _configure_styles(tk::Interp& tk);
 
 }  // namespace torvelan

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/tk/root_window.hpp"
+#include "tk/root_window.hpp"
 #include "update/settings.hpp"
 
 namespace torvelan::update {
@@ -22,16 +22,19 @@ inline constexpr std::size_t kMaxReplyBytes = 1 << 20;
 
 // Reads the body of a version reply: an UpdateInfo when it names a version newer than
 // current_version, nullopt for anything else (bytes that are not UTF-8, a byte-order mark, text that
-// is not JSON, a value that is not an object, a missing or malformed "latest_version").
+// is not JSON, a value that is not an object, a missing or malformed "latest_version"); a reply never
+// makes it throw. current_version is read as "latest_version" is.
 std::optional<UpdateInfo> read_version_reply(std::string_view body, std::string_view current_version);
 
-// Asks the service at settings.version_endpoint. Blocks; every failure is nullopt.
+// Asks the service at settings.version_endpoint. Blocks for as long as the request's time-outs
+// allow, so it runs on the update check thread; every failure, a reply over kMaxReplyBytes included,
+// is nullopt.
 std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings = startup_settings());
 
 // Starts the update check thread and returns at once. Its body, worker, asks the service and, when a
 // newer version comes with a download address, posts prompt_and_install to root's interface thread
-// with a delay of 500 ms. Called once per run, with the main window built and before its event loop.
-// Throws std::runtime_error when no thread can be started.
+// with a delay of 500 ms. Called once per run on the interface thread, with the main window built
+// and before its event loop. Throws std::runtime_error when no thread can be started.
 void check_in_background(const RootWindow& root, const UpdateSettings& settings = startup_settings());
 
 }  // namespace torvelan::update

@@ -21,13 +21,15 @@ class DownloadError : public std::runtime_error {
 };
 
 // (downloaded, total) after every piece, only when the expected size is known, that is above 0;
-// a server may announce more than any machine integer holds.
+// a server may announce more than any machine integer holds. Called on the download thread, so it
+// reaches the window only by posting.
 using ProgressReport = std::function<void(long long downloaded, const DecimalInteger& total)>;
 
 // Downloads url into a new private folder under the temporary folder, checks the file's size, its
 // "MZ" start and its code signature, and returns its path. Throws with the description shown to the
 // user (DownloadError, https::HttpsError, std::system_error). Nothing is created before the
-// response's headers pass; a rejected file is deleted and leaves its folder empty.
+// response's headers pass; a rejected file is deleted and leaves its folder empty; a transfer that
+// breaks off leaves the partial file. Runs on the download thread and blocks for the whole transfer.
 std::string _download_installer(const std::string& url, const ProgressReport& progress_callback = {},
                                 const UpdateSettings& settings = startup_settings());
 

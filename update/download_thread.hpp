@@ -1,7 +1,7 @@
 // The download thread: runs the installer download and posts its progress and its ending.
 #pragma once
 
-#include "ui/tk/root_window.hpp"
+#include "tk/root_window.hpp"
 #include "update/check.hpp"
 #include "update/progress_window.hpp"
 #include "update/settings.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/tk/root_window.hpp"
+#include "tk/root_window.hpp"
 #include "update/progress_window.hpp"
 #include "update/settings.hpp"
 

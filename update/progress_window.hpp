@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 #include "update/decimal.hpp"
 
 namespace torvelan::update {

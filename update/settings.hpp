@@ -29,9 +29,12 @@ struct UpdateSettings {
 };
 
 // The settings for an environment: lookup answers a variable's value, or null when it is absent.
+// VOVEDURO_DAV_IZU is taken as it stands, unchecked: an address that cannot be asked fails the check
+// later, silently.
 UpdateSettings read_settings(const std::function<const char*(const char*)>& lookup);
 
-// The settings read from the process environment when the program started.
+// The settings read from the process environment when the program started, before main; never
+// changed after, so any thread may read them.
 const UpdateSettings& startup_settings();
 
 }  // namespace torvelan::update

@@ -15,7 +15,8 @@ using Version = std::vector<DecimalInteger>;
 // part; every part, split at each ".", must be a decimal integer. Anything else is nullopt.
 std::optional<Version> _parse_version(std::string_view text);
 
-// Element by element; when one is the beginning of the other, the longer is newer.
+// Whether candidate comes after current: element by element by value, so "1.010" equals "1.10";
+// when one is the beginning of the other, the longer is newer ("1.0" after "1").
 bool is_newer(const Version& candidate, const Version& current);
 
 }  // namespace torvelan::update

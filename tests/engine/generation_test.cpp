@@ -10,11 +10,11 @@
 
 #include "engine/clock.hpp"
 #include "engine/generation.hpp"
-#include "support/file_size_limit.hpp"
-#include "support/folder_snapshot.hpp"
-#include "support/private_mounts.hpp"
-#include "support/test_paths.hpp"
-#include "support/workbooks.hpp"
+#include "tests/support/file_size_limit.hpp"
+#include "tests/support/folder_snapshot.hpp"
+#include "tests/support/private_mounts.hpp"
+#include "tests/support/test_paths.hpp"
+#include "tests/support/workbooks.hpp"
 
 namespace torvelan {
 namespace {

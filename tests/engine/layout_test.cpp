@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/layout.hpp"
-#include "support/test_paths.hpp"
-#include "support/xlsx_packages.hpp"
+#include "tests/support/test_paths.hpp"
+#include "tests/support/xlsx_packages.hpp"
 
 namespace torvelan {
 namespace {

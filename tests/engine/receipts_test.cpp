@@ -15,7 +15,7 @@
 #include "engine/flatten.hpp"
 #include "engine/ns_cache.hpp"
 #include "engine/qname_prefixes.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan {
 namespace {

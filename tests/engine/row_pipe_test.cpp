@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/row_pipe.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan {
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/receipt_search.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/templates.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codesign.hpp"
-#include "support/signing_lab.hpp"
+#include "tests/support/signing_lab.hpp"
 
 namespace torvelan {
 namespace {

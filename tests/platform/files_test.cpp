@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan {
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 #include <random>
 
-#include "support/local_server.hpp"
-#include "support/signing_lab.hpp"
+#include "tests/support/local_server.hpp"
+#include "tests/support/signing_lab.hpp"
 
 namespace torvelan::https {
 namespace {

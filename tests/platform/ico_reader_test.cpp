@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ico_reader.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::ico {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "support/recording_opener.hpp"
+#include "tests/support/recording_opener.hpp"
 
 namespace torvelan::shell {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "platform/xlsx_formula.hpp"
 #include "platform/xlsx_reader.hpp"
-#include "support/test_paths.hpp"
-#include "support/workbooks.hpp"
-#include "support/xlsx_packages.hpp"
+#include "tests/support/test_paths.hpp"
+#include "tests/support/workbooks.hpp"
+#include "tests/support/xlsx_packages.hpp"
 
 namespace torvelan {
 namespace {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/xlsx_writer.hpp"
-#include "support/file_size_limit.hpp"
-#include "support/folder_snapshot.hpp"
-#include "support/test_paths.hpp"
-#include "support/workbooks.hpp"
+#include "tests/support/file_size_limit.hpp"
+#include "tests/support/folder_snapshot.hpp"
+#include "tests/support/test_paths.hpp"
+#include "tests/support/workbooks.hpp"
 
 namespace torvelan {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::test {
 

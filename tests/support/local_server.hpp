@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::test {
 

@@ -1,4 +1,4 @@
-#include "support/signing_lab.hpp"
+#include "tests/support/signing_lab.hpp"
 
 #include <stdexcept>
 #include <vector>

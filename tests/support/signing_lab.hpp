@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::test {
 

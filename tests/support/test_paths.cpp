@@ -1,4 +1,4 @@
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>

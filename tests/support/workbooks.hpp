@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::test {
 

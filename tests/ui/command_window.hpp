@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_paths.hpp"
-#include "support/workbooks.hpp"
+#include "tests/support/test_paths.hpp"
+#include "tests/support/workbooks.hpp"
 #include "engine/text.hpp"
 #include "ui/app.hpp"
-#include "ui/scripted_dialogs.hpp"
+#include "tests/support/scripted_dialogs.hpp"
 #include "ui/styles.hpp"
-#include "ui/tk/interp.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/interp.hpp"
+#include "tk/tk_poster.hpp"
 
 namespace torvelan::test {
 

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "command_window.hpp"
+#include "tests/ui/command_window.hpp"
 #include "engine/flatten.hpp"
 #include "engine/receipt_search.hpp"
 

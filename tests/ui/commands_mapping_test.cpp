@@ -1,5 +1,5 @@
 // The autofill button and the reading of typed rows into the ColumnMapping.
-#include "command_window.hpp"
+#include "tests/ui/command_window.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -1,5 +1,5 @@
 // The read button: headings, catalogue and mapping rows, and what a refused or failed read leaves.
-#include "command_window.hpp"
+#include "tests/ui/command_window.hpp"
 
 namespace torvelan::test {
 namespace {

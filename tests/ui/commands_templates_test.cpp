@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "command_window.hpp"
+#include "tests/ui/command_window.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "command_window.hpp"
-#include "support/xlsx_packages.hpp"
+#include "tests/ui/command_window.hpp"
+#include "tests/support/xlsx_packages.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/background.hpp"
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 #include "ui/startup.hpp"
 
 namespace torvelan::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/styles.hpp"
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/window_fixture.hpp"
+#include "tests/ui/window_fixture.hpp"
 
 namespace torvelan::test {
 namespace {

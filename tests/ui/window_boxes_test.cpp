@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 #include "ui/app.hpp"
 #include "ui/styles.hpp"
-#include "ui/tk/root_window.hpp"
-#include "ui/tk/tk_dialogs.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/root_window.hpp"
+#include "tk/tk_dialogs.hpp"
+#include "tk/tk_poster.hpp"
 #include "update/offer.hpp"
 
 namespace torvelan::test {

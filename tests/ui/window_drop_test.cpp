@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_fixture.hpp"
-#include "ui/xdnd_source.hpp"
+#include "tests/ui/window_fixture.hpp"
+#include "tests/ui/xdnd_source.hpp"
 
 namespace torvelan::test {
 namespace {

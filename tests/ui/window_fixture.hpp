@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "support/test_paths.hpp"
+#include "tests/support/test_paths.hpp"
 #include "ui/app.hpp"
 #include "ui/drag_and_drop.hpp"
 #include "ui/styles.hpp"
-#include "ui/tk/tk_poster.hpp"
-#include "ui/scripted_dialogs.hpp"
+#include "tk/tk_poster.hpp"
+#include "tests/support/scripted_dialogs.hpp"
 
 namespace torvelan::test {
 

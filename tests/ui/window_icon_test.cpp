@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ico_reader.hpp"
-#include "ui/window_fixture.hpp"
+#include "tests/ui/window_fixture.hpp"
 
 namespace torvelan::test {
 namespace {

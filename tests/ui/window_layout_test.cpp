@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_fixture.hpp"
+#include "tests/ui/window_fixture.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -1,5 +1,5 @@
 // A text holding a NUL shows whole in the window, not cut at the NUL.
-#include "command_window.hpp"
+#include "tests/ui/command_window.hpp"
 
 namespace torvelan::test {
 namespace {

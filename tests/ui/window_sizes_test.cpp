@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "ui/private_display.hpp"
-#include "ui/window_fixture.hpp"
-#include "ui/window_pixels.hpp"
+#include "tests/ui/private_display.hpp"
+#include "tests/ui/window_fixture.hpp"
+#include "tests/ui/window_pixels.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/private_display.hpp"
-#include "ui/tk/interp.hpp"
+#include "tests/ui/private_display.hpp"
+#include "tk/interp.hpp"
 
 extern char** environ;
 

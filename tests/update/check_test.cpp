@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "support/local_server.hpp"
+#include "tests/support/local_server.hpp"
 #include "update/version.hpp"
 #include "update/version_compare.hpp"
 

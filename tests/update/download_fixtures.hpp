@@ -1,8 +1,8 @@
 // Installers for the download tests, signed at test time, and settings that trust the test roots.
 #pragma once
 
-#include "support/local_server.hpp"
-#include "support/signing_lab.hpp"
+#include "tests/support/local_server.hpp"
+#include "tests/support/signing_lab.hpp"
 #include "update/settings.hpp"
 
 namespace torvelan::test {

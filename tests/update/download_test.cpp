@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "support/local_server.hpp"
-#include "update/download_fixtures.hpp"
+#include "tests/support/local_server.hpp"
+#include "tests/update/download_fixtures.hpp"
 
 namespace torvelan::update {
 namespace {

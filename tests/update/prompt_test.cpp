@@ -7,12 +7,12 @@
 #include <functional>
 #include <thread>
 
-#include "support/local_server.hpp"
-#include "support/recording_opener.hpp"
-#include "ui/scripted_dialogs.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tests/support/local_server.hpp"
+#include "tests/support/recording_opener.hpp"
+#include "tests/support/scripted_dialogs.hpp"
+#include "tk/tk_poster.hpp"
 #include "update/download.hpp"
-#include "update/download_fixtures.hpp"
+#include "tests/update/download_fixtures.hpp"
 #include "update/installer_launch.hpp"
 #include "update/offer.hpp"
 #include "update/progress_window.hpp"

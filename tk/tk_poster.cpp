@@ -1,13 +1,14 @@
-#include "ui/tk/tk_poster.hpp"
+#include "tk/tk_poster.hpp"
 
 #include <tcl.h>
 #include <tk.h>
 
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include "platform/failure_report.hpp"
 
 namespace torvelan::tk {
 
@@ -65,13 +66,7 @@ void run_due(ClientData data) {
   std::function<void()> fn = std::move(state.pending.begin()->second);
   state.pending.erase(state.pending.begin());
   arm_timer(state);
-  try {
-    fn();
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "torvelan: %s\n", failure.what());
-  } catch (...) {
-    std::fprintf(stderr, "torvelan: unknown failure in a posted call\n");
-  }
+  run_reporting_failure(fn, {.before_what = "", .unknown = "unknown failure in a posted call"});
 }
 
 void free_event(PostEvent& event) {

@@ -1,14 +1,16 @@
 // The Dialogs of the real window: Tk's standard message boxes and file dialogs.
 #pragma once
 
-#include "ui/tk/dialog_gate.hpp"
-#include "ui/tk/dialogs.hpp"
-#include "ui/tk/interp.hpp"
+#include "tk/dialog_gate.hpp"
+#include "tk/dialogs.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan::tk {
 
+// Every box or dialog holds the gate while it is up, so when_no_dialog queues behind it.
 class TkDialogs : public Dialogs {
  public:
+  // tk must outlive the dialogs.
   explicit TkDialogs(Interp& tk) : tk_(tk) {}
 
   void error(const std::string& title, const std::string& text, const std::string& owner = "") override;

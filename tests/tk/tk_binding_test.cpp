@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/test_paths.hpp"
-#include "ui/tk/interp.hpp"
+#include "tests/support/test_paths.hpp"
+#include "tk/interp.hpp"
 
 namespace torvelan::tk {
 namespace {

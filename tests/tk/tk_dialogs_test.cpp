@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ui/tk/interp.hpp"
-#include "ui/tk/tk_dialogs.hpp"
+#include "tk/interp.hpp"
+#include "tk/tk_dialogs.hpp"
 
 namespace torvelan::tk {
 namespace {

@@ -11,9 +11,11 @@ struct Tcl_Obj;
 namespace torvelan::tk {
 
 // A Tcl value: a text, a number, or a list built from other words. Words are never spliced into
-// script text, so a path holding [ ] $ { } \ or blanks stays one word, verbatim.
+// script text, so a path holding [ ] $ { } \ or blanks stays one word, verbatim. Interface thread
+// only: Tcl values belong to the thread that made them.
 class Obj {
  public:
+  // A NUL byte stays a character of the text, never its end.
   Obj(std::string_view text);  // UTF-8 in
   Obj(const std::string& text) : Obj(std::string_view(text)) {}
   Obj(const char* text) : Obj(std::string_view(text)) {}
@@ -31,6 +33,7 @@ class Obj {
   Obj& operator=(Obj other) noexcept;
   ~Obj();
 
+  // The value itself, for Tcl's C API; it lives as long as this Obj.
   Tcl_Obj* get() const { return obj_; }
   std::string text() const;  // UTF-8 out
 
@@ -41,7 +44,8 @@ class Obj {
 
 using Words = std::vector<Obj>;
 
-// Tcl hands characters beyond the BMP back as surrogate pairs; this gives proper UTF-8.
+// The UTF-8 of length bytes of Tcl's text. Tcl hands characters beyond the BMP back as surrogate
+// pairs, and U+0000 as 0xC0 0x80; this gives proper UTF-8 for both.
 std::string utf8_from_tcl(const char* text, int length);
 
 }  // namespace torvelan::tk

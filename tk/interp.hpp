@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/tk/obj.hpp"
-#include "ui/tk/var.hpp"
+#include "tk/obj.hpp"
+#include "tk/var.hpp"
 
 struct Tcl_Interp;
 
@@ -24,6 +24,8 @@ using Args = std::vector<std::string>;  // a command's words after its name, as 
 using Procedure = std::function<void(const Args&)>;
 using Function = std::function<std::string(const Args&)>;
 
+// Interface thread only: made there, and every call runs there, since a Tcl interpreter belongs to
+// the thread that made it. Background threads reach it only through a Poster.
 class Interp {
  public:
   // Starts Tcl with UTF-8 as the system encoding, then Tk with its main window "."; errors in event
@@ -33,21 +35,21 @@ class Interp {
   Interp(const Interp&) = delete;
   Interp& operator=(const Interp&) = delete;
 
-  Tcl_Interp* raw() const { return interp_; }
-
   // Runs one command made of words; returns its result. Throws Error with Tcl's message.
   std::string call(const Words& words);
+  // A result that is not a Tcl list throws Error too.
   std::vector<std::string> call_list(const Words& words);  // the result read as a Tcl list
+  // The result as a Tcl value, for a result that goes on as one word (an image, a list).
   Obj call_obj(const Words& words);
 
   // Makes fn a Tcl command and returns its name, for a -command script (Obj::list({name, ...}))
   // or a binding. Whatever fn throws is written to standard error and stops there.
   std::string command(Procedure fn);
-  // The same under a given name (replacing a command or procedure of that name); fn's text is the result.
+  // The same under a given name (replacing a command or procedure of that name); fn's text is the
+  // result. What fn throws is written to standard error, and the command returns without an error.
   void define(const std::string& name, Function fn);
-  void forget(const std::string& name);
 
-  // A new global text variable holding initial.
+  // A new global text variable holding initial, under a name no other variable of ours has.
   Var variable(const std::string& initial);
 
   // Runs the event loop until the main window is destroyed.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/tk/dialogs.hpp"
+#include "tk/dialogs.hpp"
 
 namespace torvelan::test {
 

@@ -10,6 +10,7 @@
 
 namespace torvelan::tk {
 
+// Interface thread only.
 class DialogGate {
  public:
   DialogGate() = default;
@@ -17,7 +18,9 @@ class DialogGate {
   DialogGate(const DialogGate&) = delete;
   DialogGate& operator=(const DialogGate&) = delete;
 
-  // Runs fn at once when no dialog is up and nothing waits before it; else queues it.
+  // Runs fn at once when no dialog is up and nothing waits before it; else queues it. What fn throws
+  // is written to standard error and ends fn alone. Once the main window is gone, waiting calls are
+  // dropped instead of run.
   void when_free(std::function<void()> fn);
 
   // Held while a dialog is up; the last one to close lets the waiting calls run from the event loop.

@@ -1,4 +1,4 @@
-#include "ui/tk/obj.hpp"
+#include "tk/obj.hpp"
 
 #include <tcl.h>
 

@@ -12,6 +12,9 @@ struct FileType {
   std::string pattern;  // "*.json"
 };
 
+// Interface thread only. Every box and dialog is modal: the call returns once the user has closed it,
+// and the event loop runs meanwhile, so posts and drops may come in below the call. A failing Tk call
+// (an owner that is not a window, say) throws tk::Error.
 // owner: the Tk path of the window that owns the dialog ("." for the root window); empty for none.
 class Dialogs {
  public:
@@ -19,6 +22,7 @@ class Dialogs {
   virtual void error(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
   virtual void warning(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
   virtual void info(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
+  // True for "yes".
   virtual bool ask_yes_no(const std::string& title, const std::string& text, const std::string& owner = "") = 0;
 
   // Each returns the chosen path, or empty text when cancelled.

@@ -1,11 +1,11 @@
-#include "ui/tk/dialog_gate.hpp"
+#include "tk/dialog_gate.hpp"
 
 #include <tcl.h>
 #include <tk.h>
 
-#include <cstdio>
-#include <exception>
 #include <utility>
+
+#include "platform/failure_report.hpp"
 
 namespace torvelan::tk {
 
@@ -27,13 +27,7 @@ void DialogGate::run_waiting() {
     std::function<void()> fn = std::move(waiting_.front());
     waiting_.pop_front();
     // What one waiting call throws ends that call only; the ones after it still run.
-    try {
-      fn();
-    } catch (const std::exception& failure) {
-      std::fprintf(stderr, "torvelan: %s\n", failure.what());
-    } catch (...) {
-      std::fprintf(stderr, "torvelan: unknown failure in a call that waited for a dialog\n");
-    }
+    run_reporting_failure(fn, {.before_what = "", .unknown = "unknown failure in a call that waited for a dialog"});
   }
 }
 

@@ -2,13 +2,14 @@
 // hands it to the update client, whose boxes it owns.
 #pragma once
 
-#include "ui/tk/dialogs.hpp"
-#include "ui/tk/interp.hpp"
-#include "ui/tk/poster.hpp"
+#include "tk/dialogs.hpp"
+#include "tk/interp.hpp"
+#include "tk/poster.hpp"
 
 namespace torvelan {
 
-// Every member outlives the program's background threads (start-up keeps them to the end).
+// Every member outlives the program's background threads (start-up keeps them to the end). tk and
+// dialogs belong to the interface thread; poster may be used from any thread.
 struct RootWindow {
   tk::Interp& tk;
   tk::Poster& poster;

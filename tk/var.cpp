@@ -1,8 +1,8 @@
-#include "ui/tk/var.hpp"
+#include "tk/var.hpp"
 
 #include <tcl.h>
 
-#include "ui/tk/obj.hpp"
+#include "tk/obj.hpp"
 
 namespace torvelan::tk {
 

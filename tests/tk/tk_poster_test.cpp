@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/tk/interp.hpp"
-#include "ui/tk/tk_poster.hpp"
+#include "tk/interp.hpp"
+#include "tk/tk_poster.hpp"
 
 namespace torvelan::tk {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/tk/interp.hpp"
+#include "tk/interp.hpp"
 
 #include <tcl.h>
 #include <tk.h>
@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+
+#include "platform/failure_report.hpp"
 
 namespace torvelan::tk {
 namespace {
@@ -25,16 +27,14 @@ std::vector<std::string> texts_of(int objc, Tcl_Obj* const objv[]) {
 
 // The one door from Tcl into C++: nothing thrown in a command may unwind through Tcl's frames.
 int run_command(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) noexcept {
-  try {
-    // A copy, so that a command that forgets itself keeps running on a live function.
-    SharedFunction fn = *static_cast<SharedFunction*>(data);
-    const std::string result = (*fn)(texts_of(objc - 1, objv + 1));
-    Tcl_SetObjResult(interp, Obj(result).get());
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "torvelan: %s\n", failure.what());
-  } catch (...) {
-    std::fprintf(stderr, "torvelan: unknown failure in a command\n");
-  }
+  run_reporting_failure(
+      [&] {
+        // A copy, so that a command that forgets itself keeps running on a live function.
+        SharedFunction fn = *static_cast<SharedFunction*>(data);
+        const std::string result = (*fn)(texts_of(objc - 1, objv + 1));
+        Tcl_SetObjResult(interp, Obj(result).get());
+      },
+      {.before_what = "", .unknown = "unknown failure in a command"});
   return TCL_OK;
 }
 
@@ -108,8 +108,6 @@ void Interp::define(const std::string& name, Function fn) {
   auto* data = new SharedFunction(std::make_shared<const Function>(std::move(fn)));
   Tcl_CreateObjCommand(interp_, name.c_str(), run_command, data, delete_command);
 }
-
-void Interp::forget(const std::string& name) { Tcl_DeleteCommand(interp_, name.c_str()); }
 
 Var Interp::variable(const std::string& initial) {
   Var var(interp_, "::torvelan_var" + std::to_string(++next_name_));

@@ -1,4 +1,4 @@
-#include "ui/tk/tk_dialogs.hpp"
+#include "tk/tk_dialogs.hpp"
 
 #include <utility>
 

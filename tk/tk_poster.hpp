@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "ui/tk/poster.hpp"
+#include "tk/poster.hpp"
 
 namespace torvelan::tk {
 
@@ -20,10 +20,13 @@ class TkPoster : public Poster {
   TkPoster(const TkPoster&) = delete;
   TkPoster& operator=(const TkPoster&) = delete;
 
+  // Any thread. A negative delay counts as 0. The interface thread runs one due post per turn of its
+  // event loop, so a post that opens a box does not hold up the ones behind it; what fn throws is
+  // written to standard error and ends fn alone.
   bool post(int delay_ms, std::function<void()> fn) override;
 
   // On the interface thread once the event loop has ended: drops what is pending and refuses
-  // every later post.
+  // every later post. Closing again does nothing.
   void close();
 
   struct State;
