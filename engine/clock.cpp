@@ -1,6 +1,6 @@
-#include <chrono>
+#include "engine/clock.hpp"
 
-#include "engine/generation.hpp"
+#include <chrono>
 
 namespace torvelan {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/ns_cache.hpp"
-#include "engine/receipts.hpp"
+#include "engine/receipt_error.hpp"
 #include "platform/file_reader.hpp"
 
 namespace torvelan::expat_feed {

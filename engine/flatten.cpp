@@ -1,3 +1,5 @@
+#include "engine/flatten.hpp"
+
 #include <memory>
 #include <new>
 #include <vector>
@@ -5,7 +7,6 @@
 #include "engine/declared_entities.hpp"
 #include "engine/expat_feed.hpp"
 #include "engine/ns_cache.hpp"
-#include "engine/receipts.hpp"
 #include "text/trim.hpp"
 
 namespace torvelan {

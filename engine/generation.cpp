@@ -4,9 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "engine/receipts.hpp"
+#include "engine/clock.hpp"
+#include "engine/date_format.hpp"
+#include "engine/flatten.hpp"
 #include "engine/row_pipe.hpp"
-#include "engine/text.hpp"
 #include "platform/files.hpp"
 #include "platform/xlsx_reader.hpp"
 #include "platform/xlsx_writer.hpp"

@@ -1,11 +1,13 @@
 // The reading of one mapping entry: the rules are tried in order and the first that applies decides.
+#include "engine/mapping_input.hpp"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
-#include "engine/mapping.hpp"
 #include "engine/text.hpp"
 #include "text/column_letters.hpp"
 #include "text/trim.hpp"

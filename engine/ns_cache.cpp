@@ -3,7 +3,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "engine/receipts.hpp"
+#include "engine/qname_prefixes.hpp"
 
 namespace torvelan {
 namespace {
@@ -25,7 +25,7 @@ class PrefixCache {
 
  private:
   std::shared_mutex mutex_;
-  ns_cache::StringMap<std::string> entries_;
+  StringMap<std::string> entries_;
 };
 
 PrefixCache& process_cache() {

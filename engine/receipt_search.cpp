@@ -1,6 +1,7 @@
+#include "engine/receipt_search.hpp"
+
 #include <utility>
 
-#include "engine/receipts.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 

@@ -1,7 +1,8 @@
 // What the autofill puts into a row: the suggestion table first, then a search of the catalogue.
+#include "engine/suggestions.hpp"
+
 #include <algorithm>
 
-#include "engine/mapping.hpp"
 #include "engine/text.hpp"
 
 namespace torvelan {

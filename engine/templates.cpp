@@ -1,6 +1,10 @@
 #include "engine/templates.hpp"
 
+#include <stdexcept>
+
+#include "platform/file_reader.hpp"
 #include "platform/files.hpp"
+#include "platform/json_members.hpp"
 
 namespace torvelan {
 namespace {
@@ -48,6 +52,32 @@ std::string template_text(const std::vector<TemplateMember>& members) {
 
 void write_template(const std::string& path, const std::vector<TemplateMember>& members) {
   files::atomic_write_file(path, template_text(members));
+}
+
+// Reading is strict: the JSON reader decides what is valid and words the fault, and gives each
+// member's value as written.
+std::optional<std::vector<TemplateMember>> parse_template(std::string_view bytes) {
+  std::optional<std::vector<json_text::Member>> read;
+  try {
+    read = json_text::object_members(bytes);
+  } catch (const json_text::InvalidJson& fault) {
+    throw TemplateError(fault.what());
+  }
+  if (!read) return std::nullopt;
+  std::vector<TemplateMember> members;
+  members.reserve(read->size());
+  for (auto& member : *read) members.emplace_back(std::move(member.name), std::move(member.value));
+  return members;
+}
+
+std::optional<std::vector<TemplateMember>> read_template(const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = files::read_regular_file(path);
+  } catch (const std::runtime_error& fault) {  // the system's faults, and what is no regular file
+    throw TemplateError(fault.what());
+  }
+  return parse_template(bytes);
 }
 
 }  // namespace torvelan

@@ -6,13 +6,13 @@
 
 namespace torvelan {
 
-// Comparison form: trimmed, full lower-case mapping, NFD, marks removed, runs outside a-z0-9 -> " ".
+// Comparison form of a heading, an entry or a FieldKey: trimmed, full lower-case mapping, NFD,
+// marks removed, every run outside a-z0-9 -> one blank, none at either end. A byte sequence that is
+// not UTF-8 counts as one character outside a-z0-9.
 std::string normalize_text(std::string_view value);
 
-// Runs of \ / : * ? " < > | -> "_", trimmed, "resultado_nomina" when nothing is left.
+// The output name as a file name: runs of \ / : * ? " < > | -> "_", trimmed, "resultado_nomina"
+// when nothing is left; every other character passes unchanged.
 std::string sanitize_filename(std::string_view name);
-
-// "2024-01-05", with optional "T"hh:mm:ss[.ffffff] -> "05/01/2024"; anything else comes back trimmed.
-std::string format_date_ddmmyyyy(std::string_view value);
 
 }  // namespace torvelan

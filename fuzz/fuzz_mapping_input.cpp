@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/mapping.hpp"
+#include "engine/mapping_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const torvelan::FieldCatalogue catalogue = {"cfdi:Comprobante@Total", "cfdi:Emisor@Rfc",

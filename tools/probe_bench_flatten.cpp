@@ -3,7 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/receipts.hpp"
+#include "engine/flatten.hpp"
+#include "engine/receipt_search.hpp"
 #include "tools/probe.hpp"
 #include "tools/probe_floor.hpp"
 

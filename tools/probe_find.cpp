@@ -1,7 +1,7 @@
 // torvelan-probe find FOLDER: the receipts under FOLDER in search order.
 #include <cstdio>
 
-#include "engine/receipts.hpp"
+#include "engine/receipt_search.hpp"
 #include "tools/probe.hpp"
 
 namespace torvelan::probe {

@@ -1,7 +1,7 @@
 // torvelan-probe flatten FILE...: one JSON line per file, its FieldRecord or its fault.
 #include <cstdio>
 
-#include "engine/receipts.hpp"
+#include "engine/flatten.hpp"
 #include "tools/probe.hpp"
 
 namespace torvelan::probe {

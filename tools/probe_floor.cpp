@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/expat_feed.hpp"
-#include "engine/receipts.hpp"
+#include "engine/receipt_error.hpp"
 
 namespace torvelan::probe {
 namespace {

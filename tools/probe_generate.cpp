@@ -12,10 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/clock.hpp"
+#include "engine/column_spec.hpp"
 #include "engine/generation.hpp"
 #include "engine/layout.hpp"
-#include "engine/output_columns.hpp"
-#include "engine/receipts.hpp"
+#include "engine/mapping.hpp"
+#include "engine/receipt_search.hpp"
 #include "engine/templates.hpp"
 #include "engine/text.hpp"
 #include "platform/background.hpp"

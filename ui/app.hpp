@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/flatten.hpp"
 #include "engine/mapping.hpp"
-#include "engine/receipts.hpp"
+#include "engine/receipt_search.hpp"
 #include "ui/mapping_rows.hpp"
 #include "tk/dialogs.hpp"
 #include "tk/interp.hpp"

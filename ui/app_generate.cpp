@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/output_columns.hpp"
+#include "engine/clock.hpp"
+#include "engine/column_spec.hpp"
 #include "engine/generation.hpp"
+#include "engine/mapping.hpp"
 #include "engine/report_texts.hpp"
 #include "engine/text.hpp"
 #include "platform/background.hpp"

@@ -1,5 +1,7 @@
 // Reading the mapping rows into FieldKeys, and the autofill command.
 #include "engine/mapping.hpp"
+#include "engine/mapping_input.hpp"
+#include "engine/suggestions.hpp"
 #include "ui/app.hpp"
 
 namespace torvelan {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/layout.hpp"
-#include "engine/mapping.hpp"
+#include "engine/field_catalogue.hpp"
 #include "engine/report_texts.hpp"
 #include "text/trim.hpp"
 #include "ui/app.hpp"

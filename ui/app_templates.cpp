@@ -2,6 +2,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "engine/mapping_input.hpp"
 #include "engine/report_texts.hpp"
 #include "engine/templates.hpp"
 #include "ui/app.hpp"

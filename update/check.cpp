@@ -5,7 +5,7 @@
 #include "platform/background.hpp"
 #include "platform/json_members.hpp"
 #include "text/utf8.hpp"
-#include "update/prompt.hpp"
+#include "update/offer.hpp"
 #include "update/version.hpp"
 #include "update/version_compare.hpp"
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/clock.hpp"
 #include "engine/generation.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/folder_snapshot.hpp"

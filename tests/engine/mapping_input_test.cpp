@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/mapping.hpp"
+#include "engine/mapping_input.hpp"
 
 namespace torvelan {
 namespace {

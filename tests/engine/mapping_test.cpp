@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/field_catalogue.hpp"
 #include "engine/mapping.hpp"
+#include "engine/mapping_input.hpp"
+#include "engine/suggestions.hpp"
 
 namespace torvelan {
 namespace {

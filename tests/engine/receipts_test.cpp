@@ -11,7 +11,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/receipts.hpp"
+#include "engine/field_record.hpp"
+#include "engine/flatten.hpp"
+#include "engine/ns_cache.hpp"
+#include "engine/qname_prefixes.hpp"
 #include "tests/support/test_paths.hpp"
 
 namespace torvelan {

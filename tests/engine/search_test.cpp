@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/receipts.hpp"
+#include "engine/receipt_search.hpp"
 #include "tests/support/test_paths.hpp"
 #include "tests/support/unprivileged_child.hpp"
 

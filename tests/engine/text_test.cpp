@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/date_format.hpp"
 #include "engine/text.hpp"
 
 namespace torvelan {

@@ -3,7 +3,8 @@
 #include <regex>
 
 #include "tests/ui/command_window.hpp"
-#include "engine/receipts.hpp"
+#include "engine/flatten.hpp"
+#include "engine/receipt_search.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "tk/root_window.hpp"
 #include "tk/tk_dialogs.hpp"
 #include "tk/tk_poster.hpp"
-#include "update/prompt.hpp"
+#include "update/offer.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -1,6 +1,4 @@
 // The update offer, the progress window and the two endings of a download, in a real Tk window.
-#include "update/prompt.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +13,9 @@
 #include "tk/tk_poster.hpp"
 #include "update/download.hpp"
 #include "tests/update/download_fixtures.hpp"
+#include "update/installer_launch.hpp"
+#include "update/offer.hpp"
+#include "update/progress_window.hpp"
 
 namespace torvelan::update {
 namespace {

@@ -1,3 +1,5 @@
+#include "engine/date_format.hpp"
+
 #include <cstdio>
 
 #include "engine/text.hpp"

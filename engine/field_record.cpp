@@ -1,14 +1,6 @@
-#include "engine/receipts.hpp"
+#include "engine/field_record.hpp"
 
 namespace torvelan {
-
-const KnownNamespace KNOWN_NS[4] = {
-    {"http://www.sat.gob.mx/cfd/4", "cfdi"},
-    {"http://www.sat.gob.mx/nomina12", "nomina12"},
-    {"http://www.sat.gob.mx/TimbreFiscalDigital", "tfd"},
-    {"http://www.w3.org/2001/XMLSchema-instance", "xsi"},
-};
-
 namespace {
 
 constexpr std::string_view PIECE_SEPARATOR = " | ";
@@ -113,21 +105,6 @@ const std::string* FieldRecord::find(std::string_view key) const {
   if (slots_.empty()) return nullptr;
   const Slot& slot = slots_[slot_of(key, hash_of(key))];
   return slot.position_plus_one == 0 ? nullptr : &entries_[slot.position_plus_one - 1].second;
-}
-
-std::pair<std::string, std::string> split_qname(std::string_view qname) {
-  std::size_t close = qname.find('}');
-  if (qname.empty() || qname.front() != '{' || close == std::string_view::npos) return {"", std::string(qname)};
-  return {std::string(qname.substr(1, close - 1)), std::string(qname.substr(close + 1))};
-}
-
-std::string qname_with_prefix(std::string_view qname) {
-  auto [uri, local] = split_qname(qname);
-  if (uri.empty()) return local;
-  for (const auto& known : KNOWN_NS) {
-    if (known.uri == uri) return std::string(known.prefix) + ":" + local;
-  }
-  return "ns:" + local;
 }
 
 }  // namespace torvelan

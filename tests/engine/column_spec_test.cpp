@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/output_columns.hpp"
+#include "engine/column_spec.hpp"
 
 namespace torvelan {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/output_columns.hpp"
+#include "engine/column_spec.hpp"
 
 #include <unordered_map>
 
