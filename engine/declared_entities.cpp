@@ -6,10 +6,10 @@
 namespace torvelan {
 namespace {
 
-constexpr std::string_view kPredefined[] = {"lt", "gt", "amp", "apos", "quot"};
+constexpr std::string_view PREDEFINED[] = {"lt", "gt", "amp", "apos", "quot"};
 
 bool predefined(std::string_view name) {
-  for (auto known : kPredefined)
+  for (auto known : PREDEFINED)
     if (name == known) return true;
   return false;
 }

@@ -7,7 +7,7 @@
 namespace torvelan {
 namespace {
 
-constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+constexpr std::int64_t MILLISECONDS_PER_DAY = 86'400'000;
 
 struct Civil {
   std::int64_t year;
@@ -59,18 +59,18 @@ std::string serial_date_text(double serial, bool date1904) {
   double whole = std::round(serial - fraction);
   // The fraction rounds half to even, so 0.5 ms goes to the even neighbour.
   auto milliseconds = static_cast<std::int64_t>(std::nearbyint(fraction * 86400 * 1000));
-  if (serial >= 0 && serial < 1 && milliseconds < kMillisecondsPerDay) return time_of_day(milliseconds);
+  if (serial >= 0 && serial < 1 && milliseconds < MILLISECONDS_PER_DAY) return time_of_day(milliseconds);
   if (std::fabs(whole) > 1e9) return "#VALUE!";
 
   // The 1900 system counts a 29 February 1900 that never was; serials before it are one day early.
   if (!date1904 && serial > 0 && serial < 60) whole += 1;
   std::int64_t epoch = date1904 ? days_from_civil(1904, 1, 1) : days_from_civil(1899, 12, 30);
-  std::int64_t days = epoch + static_cast<std::int64_t>(whole) + milliseconds / kMillisecondsPerDay;
+  std::int64_t days = epoch + static_cast<std::int64_t>(whole) + milliseconds / MILLISECONDS_PER_DAY;
   Civil date = civil_from_days(days);
   if (date.year < 1 || date.year > 9999) return "#VALUE!";
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u ", static_cast<int>(date.year), date.month, date.day);
-  return text + time_of_day(milliseconds % kMillisecondsPerDay);
+  return text + time_of_day(milliseconds % MILLISECONDS_PER_DAY);
 }
 
 }  // namespace torvelan

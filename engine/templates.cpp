@@ -10,7 +10,7 @@ namespace torvelan {
 namespace {
 
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   out += '"';
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
@@ -25,8 +25,8 @@ void append_json_string(std::string& out, std::string_view text) {
       default:
         if (c < 0x20) {
           out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
+          out += HEX[c >> 4];
+          out += HEX[c & 0xF];
         } else {
           out += ch;
         }

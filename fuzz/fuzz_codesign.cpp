@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kSeedRoot[] = R"(-----BEGIN CERTIFICATE-----
+constexpr char SEED_ROOT[] = R"(-----BEGIN CERTIFICATE-----
 MIIBgDCCASagAwIBAgIUOjzi9c6XLUaW45GjgiJ5ZTj7llMwCgYIKoZIzj0EAwIw
 HTEbMBkGA1UEAwwSVG9ydmVsYW4gRnV6eiBSb290MCAXDTI2MTIxNTAzMzk1M1oY
 DzIxMjYxMTIxMDMzOTUzWjAdMRswGQYDVQQDDBJUb3J2ZWxhbiBGdXp6IFJvb3Qw
@@ -25,7 +25,7 @@ wRclsQGjFSSagFmUX4W7qOptAiBV/p9QG6OUrTmwoaszRIS3MRbhr7CY27TPQOS3
 mA+HqQ==
 -----END CERTIFICATE-----
 )";
-constexpr char kSeedPublisher[] = "Torvelan Fuzz Publisher";
+constexpr char SEED_PUBLISHER[] = "Torvelan Fuzz Publisher";
 
 std::string roots_file;
 
@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (fd < 0) std::abort();
   ::close(fd);
   roots_file = pattern;
-  std::ofstream(roots_file) << kSeedRoot;
+  std::ofstream(roots_file) << SEED_ROOT;
   std::atexit(remove_roots_file);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
-  torvelan::codesign::verify_bytes(file, {roots_file, kSeedPublisher});
+  torvelan::codesign::verify_bytes(file, {roots_file, SEED_PUBLISHER});
   return 0;
 }

@@ -8,17 +8,17 @@
 namespace torvelan::codesign {
 namespace {
 
-constexpr std::string_view kIndirectDataContent = "1.3.6.1.4.1.311.2.1.4";
-constexpr std::string_view kPeImageData = "1.3.6.1.4.1.311.2.1.15";
+constexpr std::string_view INDIRECT_DATA_CONTENT = "1.3.6.1.4.1.311.2.1.4";
+constexpr std::string_view PE_IMAGE_DATA = "1.3.6.1.4.1.311.2.1.15";
 // Far above any real signature; keeps every length within OpenSSL's int and long.
-constexpr std::size_t kLargestSignature = 16 << 20;
+constexpr std::size_t LARGEST_SIGNATURE = 16 << 20;
 
 // SHA-1 is refused: its collisions make a signed claim about a digest worthless.
 struct AcceptedDigest {
   int nid;
   const EVP_MD* (*algorithm)();
 };
-constexpr AcceptedDigest kAcceptedDigests[] = {
+constexpr AcceptedDigest ACCEPTED_DIGESTS[] = {
     {NID_sha256, EVP_sha256},
     {NID_sha384, EVP_sha384},
     {NID_sha512, EVP_sha512},
@@ -26,7 +26,7 @@ constexpr AcceptedDigest kAcceptedDigests[] = {
 
 const EVP_MD* accepted_digest(const X509_ALGOR* algorithm) {
   const int nid = algorithm ? OBJ_obj2nid(algorithm->algorithm) : NID_undef;
-  for (const auto& accepted : kAcceptedDigests)
+  for (const auto& accepted : ACCEPTED_DIGESTS)
     if (accepted.nid == nid) return accepted.algorithm();
   throw Refusal("the signature uses SHA-1 or an unknown digest algorithm");
 }
@@ -66,14 +66,14 @@ std::string_view digest_info_of_claim(std::string_view claim) {
   const auto* p = reinterpret_cast<const unsigned char*>(data.contents.data());
   OpenSslHandle<ASN1_OBJECT, ASN1_OBJECT_free> type(
       d2i_ASN1_OBJECT(nullptr, &p, static_cast<long>(data.contents.size())));
-  if (!type || dotted(type.get()) != kPeImageData) throw Refusal("the signature is not for a PE image");
+  if (!type || dotted(type.get()) != PE_IMAGE_DATA) throw Refusal("the signature is not for a PE image");
   return data.rest;
 }
 
 }  // namespace
 
 AuthenticodeSignature::AuthenticodeSignature(std::string_view der) {
-  if (der.size() > kLargestSignature) throw Refusal("the signature is implausibly large");
+  if (der.size() > LARGEST_SIGNATURE) throw Refusal("the signature is implausibly large");
   const auto* start = reinterpret_cast<const unsigned char*>(der.data());
   const unsigned char* p = start;
   pkcs7_.reset(d2i_PKCS7(nullptr, &p, static_cast<long>(der.size())));
@@ -85,7 +85,7 @@ AuthenticodeSignature::AuthenticodeSignature(std::string_view der) {
     throw Refusal("data follows the signature");
 
   const PKCS7* content = pkcs7_->d.sign->contents;
-  if (dotted(content->type) != kIndirectDataContent || !content->d.other ||
+  if (dotted(content->type) != INDIRECT_DATA_CONTENT || !content->d.other ||
       content->d.other->type != V_ASN1_SEQUENCE)
     throw Refusal("the signature does not sign an image digest");
   const ASN1_STRING* claim = content->d.other->value.sequence;

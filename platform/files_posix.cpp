@@ -23,11 +23,11 @@ std::string folder_of(const std::string& path) {
 }
 
 std::string random_suffix(std::size_t length) {
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device device;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof ALPHABET - 2);
   std::string out;
-  for (std::size_t i = 0; i < length; ++i) out += kAlphabet[pick(device)];
+  for (std::size_t i = 0; i < length; ++i) out += ALPHABET[pick(device)];
   return out;
 }
 
@@ -75,14 +75,14 @@ bool is_existing_folder(const std::string& path) {
 
 // The name a file without one takes for the moment of its move: short, so that any target name
 // that fits its folder leaves room for it.
-constexpr char kTempPrefix[] = ".torvelan-";
+constexpr char TEMP_PREFIX[] = ".torvelan-";
 
 ReplacingFile::ReplacingFile(const std::string& target) : target_(target), folder_(folder_of(target)) {
   fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ >= 0) return;
   // Some file systems make no unnamed files; there the file is named from the start.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw_errno(target_);
-  std::string pattern = join(folder_, std::string(kTempPrefix).append("XXXXXX"));
+  std::string pattern = join(folder_, std::string(TEMP_PREFIX).append("XXXXXX"));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -128,7 +128,7 @@ void ReplacingFile::take_permissions() {
 
 void ReplacingFile::link_and_rename() {
   for (int attempt = 0; temp_path_.empty(); ++attempt) {
-    std::string name = join(folder_, std::string(kTempPrefix).append(random_suffix(8)));
+    std::string name = join(folder_, std::string(TEMP_PREFIX).append(random_suffix(8)));
     std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_path_ = name;

@@ -147,7 +147,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
       *transfer->body_left -= static_cast<curl_off_t>(body.size());
       transfer->body_complete = *transfer->body_left == 0;
     }
-    for (std::size_t at = 0; at < body.size(); at += kPieceSize) transfer->on_piece(body.substr(at, kPieceSize));
+    for (std::size_t at = 0; at < body.size(); at += PIECE_SIZE) transfer->on_piece(body.substr(at, PIECE_SIZE));
   } catch (...) {
     transfer->failure = std::current_exception();
     return 0;
@@ -189,7 +189,7 @@ void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_s);
   // Signals cannot be used for name-resolution time-outs in a threaded program.
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kPieceSize));
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(PIECE_SIZE));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header_line);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);

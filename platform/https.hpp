@@ -39,7 +39,7 @@ struct ResponseHead {
 };
 
 // Largest piece handed to on_piece.
-inline constexpr std::size_t kPieceSize = 65536;
+inline constexpr std::size_t PIECE_SIZE = 65536;
 
 // The scheme of url in lower case, or empty text when url is not a requestable address (no
 // scheme, no host, characters an address may not hold).
@@ -47,7 +47,7 @@ std::string scheme_of(const std::string& url);
 
 // Sends a GET to url. on_head sees the final response's head once, before the first piece (also
 // when the body is empty), and only for a 2xx status; on_piece then gets the body in order, in
-// pieces of at most kPieceSize bytes. A body that ends before its announced length without a
+// pieces of at most PIECE_SIZE bytes. A body that ends before its announced length without a
 // connection error simply ends. Throws HttpsError for a refused address, a transfer failure or a
 // status outside 200-299; whatever on_head or on_piece throws stops the transfer and is rethrown.
 // Blocks until the transfer ends; callable from any thread (each call has a transfer of its own).

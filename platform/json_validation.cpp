@@ -35,7 +35,7 @@ class Validator final : public nlohmann::json_sax<json> {
   std::string fault;
 };
 
-constexpr std::size_t kNone = std::string_view::npos;
+constexpr std::size_t NONE = std::string_view::npos;
 
 bool is_digit(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
@@ -45,19 +45,19 @@ std::size_t after_digits(std::string_view text, std::size_t at) {
 }
 
 // Where the number that starts at `at` ends, by the JSON grammar taken as far as it goes, as the
-// parser reads it; kNone when the grammar breaks off, which the parser reports itself.
+// parser reads it; NONE when the grammar breaks off, which the parser reports itself.
 std::size_t end_of_number(std::string_view text, std::size_t at) {
   if (text[at] == '-') ++at;
-  if (!is_digit(text, at)) return kNone;
+  if (!is_digit(text, at)) return NONE;
   at = text[at] == '0' ? at + 1 : after_digits(text, at);
   if (at < text.size() && text[at] == '.') {
-    if (!is_digit(text, ++at)) return kNone;
+    if (!is_digit(text, ++at)) return NONE;
     at = after_digits(text, at);
   }
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (!is_digit(text, at)) return kNone;
+    if (!is_digit(text, at)) return NONE;
     at = after_digits(text, at);
   }
   return at;
@@ -82,13 +82,13 @@ std::string numbers_as_zeros(std::string_view text) {
   std::string shown(text);
   for (std::size_t at = 0; at < text.size();) {
     char c = text[at];
-    if (std::string_view(" \t\n\r{}[],:").find(c) != kNone) {
+    if (std::string_view(" \t\n\r{}[],:").find(c) != NONE) {
       ++at;
     } else if (c == '"') {
       at = end_of_string(text, at);
     } else if (c == '-' || is_digit(text, at)) {
       auto end = end_of_number(text, at);
-      if (end == kNone) break;
+      if (end == NONE) break;
       if (end - at >= 3) shown.replace(at, end - at, "0." + std::string(end - at - 2, '0'));
       at = end;
     } else if (auto length = length_of_literal(text.substr(at))) {

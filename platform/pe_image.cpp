@@ -12,16 +12,16 @@ struct OptionalHeaderKind {
   std::uint64_t directory_count_field;
   std::uint64_t directories;
 };
-constexpr OptionalHeaderKind kOptionalHeaderKinds[] = {
+constexpr OptionalHeaderKind OPTIONAL_HEADER_KINDS[] = {
     {0x10b, 92, 96},    // PE32
     {0x20b, 108, 112},  // PE32+
 };
-constexpr std::uint64_t kChecksumField = 64;
-constexpr std::uint64_t kDirectoryEntrySize = 8;
-constexpr std::uint64_t kCertificateDirectory = 4;
-constexpr std::uint64_t kCertificateHeaderSize = 8;  // length, revision, type
-constexpr std::uint16_t kCertificateRevision = 0x0200;
-constexpr std::uint16_t kCertificateTypePkcsSignedData = 0x0002;
+constexpr std::uint64_t CHECKSUM_FIELD = 64;
+constexpr std::uint64_t DIRECTORY_ENTRY_SIZE = 8;
+constexpr std::uint64_t CERTIFICATE_DIRECTORY = 4;
+constexpr std::uint64_t CERTIFICATE_HEADER_SIZE = 8;  // length, revision, type
+constexpr std::uint16_t CERTIFICATE_REVISION = 0x0200;
+constexpr std::uint16_t CERTIFICATE_TYPE_PKCS_SIGNED_DATA = 0x0002;
 
 std::uint64_t read_le(std::string_view file, std::uint64_t offset, int bytes) {
   if (offset > file.size() || file.size() - offset < static_cast<std::uint64_t>(bytes))
@@ -36,7 +36,7 @@ std::uint32_t u32(std::string_view file, std::uint64_t offset) {
 }
 
 const OptionalHeaderKind& optional_header_kind(std::uint16_t magic) {
-  for (const auto& kind : kOptionalHeaderKinds)
+  for (const auto& kind : OPTIONAL_HEADER_KINDS)
     if (kind.magic == magic) return kind;
   throw Refusal("the PE optional header is of an unknown kind");
 }
@@ -52,11 +52,11 @@ PeImage read_pe_image(std::string_view file) {
   const auto& kind = optional_header_kind(u16(file, optional_header));
 
   PeImage image;
-  image.checksum_offset = optional_header + kChecksumField;
+  image.checksum_offset = optional_header + CHECKSUM_FIELD;
   image.certificate_entry_offset =
-      optional_header + kind.directories + kCertificateDirectory * kDirectoryEntrySize;
-  if (u32(file, optional_header + kind.directory_count_field) <= kCertificateDirectory ||
-      image.certificate_entry_offset + kDirectoryEntrySize > optional_header + optional_header_size)
+      optional_header + kind.directories + CERTIFICATE_DIRECTORY * DIRECTORY_ENTRY_SIZE;
+  if (u32(file, optional_header + kind.directory_count_field) <= CERTIFICATE_DIRECTORY ||
+      image.certificate_entry_offset + DIRECTORY_ENTRY_SIZE > optional_header + optional_header_size)
     throw Refusal("the PE image has no certificate-table entry");
 
   const std::uint64_t table_offset = u32(file, image.certificate_entry_offset);
@@ -67,7 +67,7 @@ PeImage read_pe_image(std::string_view file) {
   }
   // Anything past the table would be outside the signed bytes; a table inside the headers would
   // overlap the fields the digest skips.
-  if (table_offset < image.certificate_entry_offset + kDirectoryEntrySize ||
+  if (table_offset < image.certificate_entry_offset + DIRECTORY_ENTRY_SIZE ||
       table_offset + table_size != file.size())
     throw Refusal("the certificate table does not end the file");
   image.certificate_table = {table_offset, table_size};
@@ -76,7 +76,7 @@ PeImage read_pe_image(std::string_view file) {
 
 std::array<ByteRange, 3> digested_ranges(const PeImage& image) {
   const std::uint64_t after_checksum = image.checksum_offset + 4;
-  const std::uint64_t after_entry = image.certificate_entry_offset + kDirectoryEntrySize;
+  const std::uint64_t after_entry = image.certificate_entry_offset + DIRECTORY_ENTRY_SIZE;
   return {{{0, image.checksum_offset},
            {after_checksum, image.certificate_entry_offset - after_checksum},
            {after_entry, image.certificate_table.offset - after_entry}}};
@@ -87,12 +87,12 @@ std::string_view signature_bytes(std::string_view file, const PeImage& image) {
   if (table.size == 0) throw Refusal("the file has no signature");
   const std::uint64_t length = u32(file, table.offset);
   // One entry, padded to eight bytes, fills the whole table: a second one would be unchecked.
-  if (length <= kCertificateHeaderSize || (length + 7) / 8 * 8 != table.size)
+  if (length <= CERTIFICATE_HEADER_SIZE || (length + 7) / 8 * 8 != table.size)
     throw Refusal("the certificate table does not hold exactly one signature");
-  if (u16(file, table.offset + 4) != kCertificateRevision ||
-      u16(file, table.offset + 6) != kCertificateTypePkcsSignedData)
+  if (u16(file, table.offset + 4) != CERTIFICATE_REVISION ||
+      u16(file, table.offset + 6) != CERTIFICATE_TYPE_PKCS_SIGNED_DATA)
     throw Refusal("the certificate table holds no PKCS#7 signature");
-  return file.substr(table.offset + kCertificateHeaderSize, table.size - kCertificateHeaderSize);
+  return file.substr(table.offset + CERTIFICATE_HEADER_SIZE, table.size - CERTIFICATE_HEADER_SIZE);
 }
 
 }  // namespace torvelan::codesign

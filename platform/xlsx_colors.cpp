@@ -18,9 +18,9 @@ std::uint32_t parse_hex(std::string_view text) {
 std::uint32_t parse_rgb(std::string_view text) { return parse_hex(text) & 0xFFFFFF; }
 
 // The default Office theme, in the order of the colour scheme element (dark 1, light 1, dark 2 ...).
-const ThemeColors kOfficeScheme = {0x000000, 0xFFFFFF, 0x1F497D, 0xEEECE1, 0x4F81BD, 0xC0504D,
+const ThemeColors OFFICE_SCHEME = {0x000000, 0xFFFFFF, 0x1F497D, 0xEEECE1, 0x4F81BD, 0xC0504D,
                                    0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080};
-const char* const kSchemeSlots[] = {"dk1",     "lt1",     "dk2",     "lt2",     "accent1", "accent2",
+const char* const SCHEME_SLOTS[] = {"dk1",     "lt1",     "dk2",     "lt2",     "accent1", "accent2",
                                     "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
 
 // theme="0" names light 1 and theme="1" dark 1 (and so on for the second pair), the reverse of the
@@ -41,7 +41,7 @@ class ThemeReader : public XmlHandler {
     }
     if (!in_scheme_) return;
     for (std::size_t i = 0; i < scheme.size(); ++i) {
-      if (name == kSchemeSlots[i]) slot_ = static_cast<int>(i);
+      if (name == SCHEME_SLOTS[i]) slot_ = static_cast<int>(i);
     }
     if (slot_ < 0) return;
     if (name == "srgbClr") scheme[static_cast<std::size_t>(slot_)] = parse_rgb(attributes.get("val").value_or(""));
@@ -50,11 +50,11 @@ class ThemeReader : public XmlHandler {
   }
   void end(std::string_view name) override {
     if (name == "clrScheme") in_scheme_ = false;
-    for (const char* slot : kSchemeSlots) {
+    for (const char* slot : SCHEME_SLOTS) {
       if (name == slot) slot_ = -1;
     }
   }
-  ThemeColors scheme = kOfficeScheme;
+  ThemeColors scheme = OFFICE_SCHEME;
 
  private:
   bool in_scheme_ = false;
@@ -129,9 +129,9 @@ StoredColor stored_color_from(const XmlAttributes& attributes) {
 }
 
 ThemeColors read_theme_colors(const Package& package, const Relationship* theme) {
-  if (!theme || !package.has_part(theme->target)) return by_theme_index(kOfficeScheme);
+  if (!theme || !package.has_part(theme->target)) return by_theme_index(OFFICE_SCHEME);
   ThemeReader reader;
-  package.parse_part(theme->target, reader, kSmallPartLimit);
+  package.parse_part(theme->target, reader, SMALL_PART_LIMIT);
   return by_theme_index(reader.scheme);
 }
 

@@ -41,7 +41,7 @@ std::optional<std::string> moved_column(const Part& part, int offset) {
   auto column = column_from_letters(part.text);
   if (!column) return std::nullopt;
   int moved = part.anchored ? *column : *column + offset;
-  if (moved < 1 || moved > kMaxColumns) return std::nullopt;
+  if (moved < 1 || moved > MAX_COLUMNS) return std::nullopt;
   return std::string(part.anchored ? "$" : "").append(text::excel_column_letter(moved));
 }
 
@@ -49,7 +49,7 @@ std::optional<std::string> moved_row(const Part& part, long long offset) {
   if (part.text.size() > 7 || part.text[0] == '0') return std::nullopt;
   long long row = std::stoll(std::string(part.text));
   long long moved = part.anchored ? row : row + offset;
-  if (row > kMaxRows || moved < 1 || moved > kMaxRows) return std::nullopt;
+  if (row > MAX_ROWS || moved < 1 || moved > MAX_ROWS) return std::nullopt;
   return std::string(part.anchored ? "$" : "").append(std::to_string(moved));
 }
 

@@ -12,7 +12,7 @@ namespace torvelan::xlsx {
 
 // Fonts, fills, cell formats, number formats, palette colours, relationships, sheets: far more
 // than the office suite itself allows (64,000 cell formats).
-inline constexpr std::size_t kMaxListEntries = 1 << 18;
+inline constexpr std::size_t MAX_LIST_ENTRIES = 1 << 18;
 
 // Appends item to list (a vector, or a map given a key/value pair). A list that would grow past
 // limit entries is an XlsxError that names what (a plural: "fonts") and the limit.

@@ -10,7 +10,7 @@
 namespace torvelan::xlsx {
 namespace {
 
-constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+constexpr std::size_t CHUNK_SIZE = std::size_t{64} * 1024;
 
 [[noreturn]] void fail_to_open(zip_error_t* error) {
   std::string reason = zip_error_strerror(error);
@@ -63,7 +63,7 @@ class RelationshipsReader : public XmlHandler {
     relationship.external = attributes.get("TargetMode").value_or("") == "External";
     std::string_view target = attributes.get("Target").value_or("");
     relationship.target = relationship.external ? std::string(target) : resolve_target(source_folder_, target);
-    append_bounded(relationships, std::move(relationship), kMaxListEntries, "relationships");
+    append_bounded(relationships, std::move(relationship), MAX_LIST_ENTRIES, "relationships");
   }
   std::vector<Relationship> relationships;
 
@@ -146,10 +146,10 @@ void Package::parse_part(const std::string& name, XmlHandler& handler, std::uint
   if (!file) throw XlsxError("cannot open " + name + ": " + zip_strerror(archive_));
 
   XmlParser parser(handler, name);
-  std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  std::unique_ptr<char[]> buffer(new char[CHUNK_SIZE]);
   std::uint64_t total = 0;
   for (;;) {
-    zip_int64_t got = zip_fread(file.get(), buffer.get(), kChunkSize);
+    zip_int64_t got = zip_fread(file.get(), buffer.get(), CHUNK_SIZE);
     if (got < 0) throw XlsxError("cannot read " + name + ": " + zip_file_strerror(file.get()));
     if (got == 0) break;
     total += static_cast<std::uint64_t>(got);
@@ -167,7 +167,7 @@ std::vector<Relationship> Package::relationships_of(const std::string& part_name
   std::string rels_name = folder + "_rels/" + file + ".rels";
   if (!has_part(rels_name)) return {};
   RelationshipsReader reader(folder);
-  parse_part(rels_name, reader, kSmallPartLimit);
+  parse_part(rels_name, reader, SMALL_PART_LIMIT);
   return std::move(reader.relationships);
 }
 

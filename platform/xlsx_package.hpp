@@ -14,9 +14,9 @@ struct zip;
 namespace torvelan::xlsx {
 
 // Parts that a reader keeps in memory in some form (workbook, styles, theme, relationships).
-inline constexpr std::uint64_t kSmallPartLimit = 64ull << 20;
+inline constexpr std::uint64_t SMALL_PART_LIMIT = 64ull << 20;
 // Parts that are only streamed (the sheet, the shared strings); the bound keeps a zip bomb finite.
-inline constexpr std::uint64_t kStreamedPartLimit = 2ull << 30;
+inline constexpr std::uint64_t STREAMED_PART_LIMIT = 2ull << 30;
 
 struct Relationship {
   std::string id;

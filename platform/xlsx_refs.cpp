@@ -16,7 +16,7 @@ std::optional<int> column_from_letters(std::string_view letters) {
     upper[i] = static_cast<char>(std::toupper(c));
   }
   const std::uint64_t column = text::excel_letter_to_index(std::string_view(upper, letters.size()));
-  if (column > static_cast<std::uint64_t>(kMaxColumns)) return std::nullopt;
+  if (column > static_cast<std::uint64_t>(MAX_COLUMNS)) return std::nullopt;
   return static_cast<int>(column);
 }
 
@@ -31,7 +31,7 @@ std::optional<CellRef> parse_cell_ref(std::string_view text) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     row = row * 10 + (c - '0');
   }
-  if (row > kMaxRows) return std::nullopt;
+  if (row > MAX_ROWS) return std::nullopt;
   return CellRef{*column, row};
 }
 

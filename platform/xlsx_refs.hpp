@@ -8,8 +8,8 @@
 namespace torvelan::xlsx {
 
 // The widest sheet the format allows (column XFD).
-inline constexpr int kMaxColumns = 16384;
-inline constexpr std::int64_t kMaxRows = 1048576;
+inline constexpr int MAX_COLUMNS = 16384;
+inline constexpr std::int64_t MAX_ROWS = 1048576;
 
 struct CellRef {
   int column = 0;        // 1-based

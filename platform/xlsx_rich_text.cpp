@@ -63,8 +63,8 @@ void StringItemText::end(std::string_view name) {
 
 void StringItemText::text(std::string_view chunk) {
   if (!in_text_) return;
-  if (text_.size() + chunk.size() > kMaxCellText) {
-    throw XlsxError("a cell text is longer than " + std::to_string(kMaxCellText) + " bytes");
+  if (text_.size() + chunk.size() > MAX_CELL_TEXT) {
+    throw XlsxError("a cell text is longer than " + std::to_string(MAX_CELL_TEXT) + " bytes");
   }
   text_ += chunk;
 }

@@ -8,14 +8,14 @@
 namespace torvelan::xlsx {
 
 // Longest text kept for one cell; a cell can hold 32,767 characters, so this is only a guard.
-inline constexpr std::size_t kMaxCellText = 1 << 20;
+inline constexpr std::size_t MAX_CELL_TEXT = 1 << 20;
 
 // Fed the events inside one string item; the item's own start and end are not passed.
 class StringItemText {
  public:
   void start(std::string_view name);
   void end(std::string_view name);
-  // A text longer than kMaxCellText bytes is an XlsxError.
+  // A text longer than MAX_CELL_TEXT bytes is an XlsxError.
   void text(std::string_view chunk);
   // The collected text with the format's _xHHHH_ escapes decoded; resets the collector.
   std::string take();

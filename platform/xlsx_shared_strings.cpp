@@ -55,7 +55,7 @@ std::map<std::size_t, std::string> read_shared_strings(const Package& package,
   if (!part) throw XlsxError("row 1 refers to shared strings but the workbook has none");
   SharedStringsReader reader(wanted);
   try {
-    package.parse_part(part->target, reader, kStreamedPartLimit);
+    package.parse_part(part->target, reader, STREAMED_PART_LIMIT);
   } catch (const AllFound&) {
   }
   if (reader.strings.size() < wanted.size()) {

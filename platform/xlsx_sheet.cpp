@@ -28,7 +28,7 @@ class SheetReader : public XmlHandler {
       capture_ = nullptr;
     } else if (name == "c") {
       // A valid row holds each column once, so more cells than columns is damage.
-      append_bounded(scan.row1, std::move(*cell_), kMaxColumns, "cells in row 1");
+      append_bounded(scan.row1, std::move(*cell_), MAX_COLUMNS, "cells in row 1");
       cell_.reset();
     }
   }
@@ -36,9 +36,9 @@ class SheetReader : public XmlHandler {
   void text(std::string_view chunk) override {
     if (in_inline_) return item_.text(chunk);
     if (!capture_) return;
-    if (capture_->size() + chunk.size() > kMaxCellText) {
+    if (capture_->size() + chunk.size() > MAX_CELL_TEXT) {
       throw XlsxError("cell " + text::excel_column_letter(cell_->column) + "1 holds more than " +
-                      std::to_string(kMaxCellText) + " bytes");
+                      std::to_string(MAX_CELL_TEXT) + " bytes");
     }
     *capture_ += chunk;
   }
@@ -61,7 +61,7 @@ class SheetReader : public XmlHandler {
       row = ref->row;
       column = ref->column;
     }
-    if (column > kMaxColumns) throw XlsxError("a cell of row " + std::to_string(row) + " lies past column XFD");
+    if (column > MAX_COLUMNS) throw XlsxError("a cell of row " + std::to_string(row) + " lies past column XFD");
     column_ = column;
     if (row != 1) return;
     cell_.emplace();
@@ -89,13 +89,13 @@ class SheetReader : public XmlHandler {
 
   void start_column(const XmlAttributes& attributes) {
     auto min = number_from<std::int64_t>(attributes.get("min"));
-    if (!min || *min < 1 || *min > kMaxColumns) return;
+    if (!min || *min < 1 || *min > MAX_COLUMNS) return;
     ColumnDef definition;
     definition.min = static_cast<int>(*min);
     auto max = number_from<std::int64_t>(attributes.get("max"));
-    definition.max = max && *max >= *min && *max <= kMaxColumns ? static_cast<int>(*max) : definition.min;
+    definition.max = max && *max >= *min && *max <= MAX_COLUMNS ? static_cast<int>(*max) : definition.min;
     definition.width = number_from<double>(attributes.get("width"));
-    append_bounded(scan.columns, definition, kMaxColumns, "column definitions");
+    append_bounded(scan.columns, definition, MAX_COLUMNS, "column definitions");
   }
 
   void start_merge(const XmlAttributes& attributes) {
@@ -105,7 +105,7 @@ class SheetReader : public XmlHandler {
     auto first = parse_cell_ref(range.substr(0, colon));
     auto last = parse_cell_ref(range.substr(colon + 1));
     if (first && last && first->row == 1 && last->column > first->column) {
-      append_bounded(scan.merged, MergedSpan{first->column, last->column}, kMaxColumns, "merged ranges in row 1");
+      append_bounded(scan.merged, MergedSpan{first->column, last->column}, MAX_COLUMNS, "merged ranges in row 1");
     }
   }
 
@@ -121,7 +121,7 @@ class SheetReader : public XmlHandler {
 
 SheetScan scan_sheet(const Package& package, const std::string& part_name) {
   SheetReader reader;
-  package.parse_part(part_name, reader, kStreamedPartLimit);
+  package.parse_part(part_name, reader, STREAMED_PART_LIMIT);
   return std::move(reader.scan);
 }
 

@@ -38,7 +38,7 @@ class StylesReader : public XmlHandler {
     if (section_ == "numFmts" && name == "numFmt") {
       append_bounded(number_format_codes,
                      std::pair(number_or(attributes.get("numFmtId"), -1), std::string(attributes.get("formatCode").value_or(""))),
-                     kMaxListEntries, "number formats");
+                     MAX_LIST_ENTRIES, "number formats");
     } else if (section_ == "fonts") {
       start_font(name, attributes);
     } else if (section_ == "fills") {
@@ -46,7 +46,7 @@ class StylesReader : public XmlHandler {
     } else if (section_ == "cellXfs") {
       start_cell_format(name, attributes);
     } else if (section_ == "colors" && name == "rgbColor") {
-      append_bounded(palette, stored_color_from(attributes).value, kMaxListEntries, "palette colours");
+      append_bounded(palette, stored_color_from(attributes).value, MAX_LIST_ENTRIES, "palette colours");
     }
   }
   void end(std::string_view /*name*/) override {
@@ -62,7 +62,7 @@ class StylesReader : public XmlHandler {
  private:
   void start_font(std::string_view name, const XmlAttributes& attributes) {
     if (name == "font") {
-      append_bounded(fonts, RawFont{}, kMaxListEntries, "fonts");
+      append_bounded(fonts, RawFont{}, MAX_LIST_ENTRIES, "fonts");
       return;
     }
     if (fonts.empty()) return;
@@ -84,7 +84,7 @@ class StylesReader : public XmlHandler {
 
   void start_fill(std::string_view name, const XmlAttributes& attributes) {
     if (name == "fill") {
-      append_bounded(fills, RawFill{}, kMaxListEntries, "fills");
+      append_bounded(fills, RawFill{}, MAX_LIST_ENTRIES, "fills");
       return;
     }
     if (fills.empty()) return;
@@ -101,7 +101,7 @@ class StylesReader : public XmlHandler {
       format.number_format = number_or(attributes.get("numFmtId"), 0);
       format.font = number_or<std::size_t>(attributes.get("fontId"), 0);
       format.fill = number_or<std::size_t>(attributes.get("fillId"), 0);
-      append_bounded(cell_formats, format, kMaxListEntries, "cell formats");
+      append_bounded(cell_formats, format, MAX_LIST_ENTRIES, "cell formats");
     } else if (name == "alignment" && !cell_formats.empty()) {
       Alignment& alignment = cell_formats.back().alignment;
       std::string_view horizontal = attributes.get("horizontal").value_or("");
@@ -145,7 +145,7 @@ Styles read_styles(const Package& package, const std::vector<Relationship>& work
   const Relationship* part = find_by_kind(workbook_relationships, "styles");
   if (!part || !package.has_part(part->target)) return styles;
   StylesReader reader;
-  package.parse_part(part->target, reader, kSmallPartLimit);
+  package.parse_part(part->target, reader, SMALL_PART_LIMIT);
 
   ThemeColors theme = read_theme_colors(package, find_by_kind(workbook_relationships, "theme"));
   const std::vector<std::uint32_t>& palette = reader.palette.empty() ? default_palette() : reader.palette;

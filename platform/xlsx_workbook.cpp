@@ -28,7 +28,7 @@ class WorkbookReader : public XmlHandler {
       append_bounded(sheets,
                      SheetEntry{std::string(attributes.get("name").value_or("")),
                                 std::string(attributes.get_namespaced("id").value_or(""))},
-                     kMaxListEntries, "sheets");
+                     MAX_LIST_ENTRIES, "sheets");
     }
   }
 
@@ -44,7 +44,7 @@ Workbook read_workbook(const Package& package) {
   const Relationship* office_document = find_by_kind(package_relationships, "officeDocument");
   if (!office_document) throw XlsxError("not an Office Open XML workbook: the package names no main document");
   WorkbookReader reader;
-  package.parse_part(office_document->target, reader, kSmallPartLimit);
+  package.parse_part(office_document->target, reader, SMALL_PART_LIMIT);
 
   Workbook workbook;
   workbook.date1904 = reader.date1904;

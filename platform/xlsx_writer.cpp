@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/xlsx_package_parts.hpp"
+#include "platform/xlsx_refs.hpp"
 #include "text/column_letters.hpp"
 
 namespace torvelan::xlsx {
@@ -13,8 +14,6 @@ namespace {
 constexpr double DAYS_1900_TO_1904 = 1462;
 // The widest column a workbook stores.
 constexpr double MAX_COLUMN_WIDTH = 255;
-constexpr unsigned long MAX_ROWS = 1048576;
-constexpr std::size_t MAX_COLUMNS = 16384;
 // Sheet XML is compressed in pieces of about this size.
 constexpr std::size_t SHEET_PIECE = 1 << 20;
 
@@ -26,12 +25,12 @@ StreamWriter::StreamWriter(std::string target, const std::string& sheet_name)
 }
 
 void StreamWriter::set_column_width(int column, double width) {
-  if (!(width > 0) || column < 1 || static_cast<std::size_t>(column) > MAX_COLUMNS) return;
+  if (!(width > 0) || column < 1 || column > MAX_COLUMNS) return;
   widths_.emplace_back(column, std::min(width, MAX_COLUMN_WIDTH));
 }
 
 void StreamWriter::begin_row(std::size_t cells) {
-  if (rows_ >= MAX_ROWS || cells > MAX_COLUMNS)
+  if (rows_ >= static_cast<unsigned long>(MAX_ROWS) || cells > static_cast<std::size_t>(MAX_COLUMNS))
     throw WriteError("Worksheet row or column index out of range: " + target_);
   if (!sheet_begun_) {
     package_.begin_entry(SHEET_PART);

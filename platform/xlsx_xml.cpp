@@ -12,10 +12,10 @@ namespace {
 
 // Names are read as written, "prefix:local"; the parts of a workbook are told apart by their
 // local names alone, and short names keep a large sheet cheap to scan.
-constexpr char kPrefixSeparator = ':';
+constexpr char PREFIX_SEPARATOR = ':';
 
 std::string_view local_part(const char* name) {
-  const char* separator = std::strrchr(name, kPrefixSeparator);
+  const char* separator = std::strrchr(name, PREFIX_SEPARATOR);
   return separator ? std::string_view(separator + 1) : std::string_view(name);
 }
 
@@ -23,14 +23,14 @@ std::string_view local_part(const char* name) {
 
 std::optional<std::string_view> XmlAttributes::get(std::string_view local) const {
   for (const char** a = raw_; *a; a += 2) {
-    if (!std::strchr(a[0], kPrefixSeparator) && local == a[0]) return std::string_view(a[1]);
+    if (!std::strchr(a[0], PREFIX_SEPARATOR) && local == a[0]) return std::string_view(a[1]);
   }
   return std::nullopt;
 }
 
 std::optional<std::string_view> XmlAttributes::get_namespaced(std::string_view local) const {
   for (const char** a = raw_; *a; a += 2) {
-    if (std::strchr(a[0], kPrefixSeparator) && local_part(a[0]) == local) return std::string_view(a[1]);
+    if (std::strchr(a[0], PREFIX_SEPARATOR) && local_part(a[0]) == local) return std::string_view(a[1]);
   }
   return std::nullopt;
 }

@@ -11,7 +11,7 @@
 namespace torvelan {
 namespace {
 
-const std::vector<tk::FileType> kTemplateTypes = {{"Plantilla JSON", "*.json"}};
+const std::vector<tk::FileType> TEMPLATE_TYPES = {{"Plantilla JSON", "*.json"}};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void RerOdovurIvIvovuApp::save_template() {
     dialogs.warning("Vacio", "No hay columnas mapeadas para guardar.");
     return;
   }
-  auto path = dialogs.save_file("Guardar plantilla de mapeo", kTemplateTypes, _default_template_dir(), ".json");
+  auto path = dialogs.save_file("Guardar plantilla de mapeo", TEMPLATE_TYPES, _default_template_dir(), ".json");
   if (path.empty()) return;
   if (auto failure = failure_of([&] { write_template(path, members); })) {
     dialogs.error("Error", *failure);
@@ -45,7 +45,7 @@ void RerOdovurIvIvovuApp::save_template() {
 }
 
 void RerOdovurIvIvovuApp::load_template() {
-  auto path = dialogs.open_file("Cargar plantilla de mapeo", kTemplateTypes, _default_template_dir());
+  auto path = dialogs.open_file("Cargar plantilla de mapeo", TEMPLATE_TYPES, _default_template_dir());
   if (path.empty()) return;
   std::optional<std::vector<TemplateMember>> members;
   if (auto failure = failure_of([&] { members = read_template(path); })) {

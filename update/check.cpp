@@ -51,7 +51,7 @@ std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings) {
   try {
     https::get(settings.version_endpoint, settings.version_request, [](const https::ResponseHead&) {},
                [&body](std::string_view piece) {
-                 if (body.size() + piece.size() > kMaxReplyBytes) throw ReplyTooLong{};
+                 if (body.size() + piece.size() > MAX_REPLY_BYTES) throw ReplyTooLong{};
                  body.append(piece);
                });
   } catch (...) {

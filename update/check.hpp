@@ -18,7 +18,7 @@ struct UpdateInfo {
 };
 
 // The largest version reply read; a longer one is not a reply of the service.
-inline constexpr std::size_t kMaxReplyBytes = 1 << 20;
+inline constexpr std::size_t MAX_REPLY_BYTES = 1 << 20;
 
 // Reads the body of a version reply: an UpdateInfo when it names a version newer than
 // current_version, nullopt for anything else (bytes that are not UTF-8, a byte-order mark, text that
@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxReplyBytes = 1 << 20;
 std::optional<UpdateInfo> read_version_reply(std::string_view body, std::string_view current_version);
 
 // Asks the service at settings.version_endpoint. Blocks for as long as the request's time-outs
-// allow, so it runs on the update check thread; every failure, a reply over kMaxReplyBytes included,
+// allow, so it runs on the update check thread; every failure, a reply over MAX_REPLY_BYTES included,
 // is nullopt.
 std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings = startup_settings());
 

@@ -13,7 +13,7 @@
 namespace torvelan::update {
 namespace {
 
-constexpr const char* kNotAnInstaller = "El archivo descargado no es un ejecutable válido";
+constexpr const char* NOT_AN_INSTALLER = "El archivo descargado no es un ejecutable válido";
 
 // The file the body is written to; closed when the transfer ends, however it ends.
 class InstallerFile {
@@ -106,8 +106,8 @@ std::string _download_installer(const std::string& url, const ProgressReport& pr
   if (downloaded < MIN_EXE_SIZE) {
     delete_rejected(path, "Archivo descargado demasiado pequeño (" + std::to_string(downloaded) + " bytes)");
   }
-  if (!starts_with_mz(path)) delete_rejected(path, kNotAnInstaller);
-  if (!codesign::verify(path, settings.installer_trust)) delete_rejected(path, kNotAnInstaller);
+  if (!starts_with_mz(path)) delete_rejected(path, NOT_AN_INSTALLER);
+  if (!codesign::verify(path, settings.installer_trust)) delete_rejected(path, NOT_AN_INSTALLER);
   return path;
 }
 

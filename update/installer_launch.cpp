@@ -14,9 +14,9 @@ void _launch_installer(const RootWindow& root, const std::string& installer_path
     root.dialogs.info("Actualización lista",
                       "La descarga terminó. Se abrirá el instalador.\n"
                       "Torvelan se cerrará para que la actualización se aplique.",
-                      kRoot);
+                      ROOT);
     if (!shell::open_with_default_action(installer_path, settings.opener)) return;
-    root.tk.call({"destroy", kRoot});
+    root.tk.call({"destroy", ROOT});
     // As when the main window is closed: whatever still runs in the background is abandoned.
     std::quick_exit(0);
   });

@@ -15,7 +15,7 @@ std::string offer_text(const UpdateInfo& update_info) {
 
 void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info, const UpdateSettings& settings) {
   root.dialogs.when_no_dialog([root, update_info, settings] {
-    if (!root.dialogs.ask_yes_no("Actualización disponible", offer_text(update_info), kRoot)) return;
+    if (!root.dialogs.ask_yes_no("Actualización disponible", offer_text(update_info), ROOT)) return;
     ProgressWindow win = open_progress_window(root.tk, update_info.version);
     if (!start_download_thread(root, update_info, win, settings)) _download_failed(root, win, "No se pudo iniciar la descarga");
   });

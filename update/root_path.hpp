@@ -4,6 +4,6 @@
 namespace torvelan::update {
 
 // The owner of every box of the update client, and what an accepted update destroys.
-inline constexpr const char* kRoot = ".";
+inline constexpr const char* ROOT = ".";
 
 }  // namespace torvelan::update

@@ -18,7 +18,7 @@ https::HttpsOptions request_options(long timeout_s, bool https_only) {
 }
 
 // Read during static initialisation, before main builds the window; never read again.
-const UpdateSettings kStartupSettings = read_settings([](const char* name) { return std::getenv(name); });
+const UpdateSettings STARTUP_SETTINGS = read_settings([](const char* name) { return std::getenv(name); });
 
 }  // namespace
 
@@ -36,6 +36,6 @@ UpdateSettings read_settings(const std::function<const char*(const char*)>& look
   return settings;
 }
 
-const UpdateSettings& startup_settings() { return kStartupSettings; }
+const UpdateSettings& startup_settings() { return STARTUP_SETTINGS; }
 
 }  // namespace torvelan::update

@@ -25,7 +25,7 @@ struct UpdateSettings {
   https::HttpsOptions installer_request;     // DOWNLOAD_TIMEOUT, system trust, https only
   codesign::TrustPolicy installer_trust;     // system trust, INSTALLER_PUBLISHER
   std::string temp_folder;                   // the system's temporary folder
-  std::string opener = shell::kDefaultOpener;
+  std::string opener = shell::DEFAULT_OPENER;
 };
 
 // The settings for an environment: lookup answers a variable's value, or null when it is absent.

@@ -152,7 +152,7 @@ TEST(ReadLayoutHeadings, JoinsRichTextRunsAndReadsErrors) {
   test::Parts parts = test::minimal_parts(
       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"e\"><v>#DIV/0!</v></c>"
       "<c r=\"C1\" t=\"inlineStr\"><is><r><t xml:space=\"preserve\"> Total </t></r><r><t>neto</t></r></is></c></row>");
-  parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + test::kMainNs +
+  parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + test::MAIN_NS +
                                   "\"><si><r><t>Sueldo</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> base</t></r>"
                                   "<rPh sb=\"0\" eb=\"2\"><t>SB</t></rPh></si></sst>";
   parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(

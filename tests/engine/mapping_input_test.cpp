@@ -9,7 +9,7 @@
 namespace torvelan {
 namespace {
 
-const FieldCatalogue kFive = {"cfdi:Comprobante@Fecha", "cfdi:Emisor@Nombre", "cfdi:Emisor@Rfc",
+const FieldCatalogue FIVE = {"cfdi:Comprobante@Fecha", "cfdi:Emisor@Nombre", "cfdi:Emisor@Rfc",
                               "cfdi:Receptor@Nombre", "cfdi:Receptor@Rfc"};
 
 FieldCatalogue numbered(int size) {
@@ -43,7 +43,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << quoted(c.entry) << " se
 class ResolveFive : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ResolveFive, GivesTheKeyItSelects) {
-  EXPECT_EQ(resolve_mapping_input(GetParam().entry, kFive), GetParam().expected) << GetParam().entry;
+  EXPECT_EQ(resolve_mapping_input(GetParam().entry, FIVE), GetParam().expected) << GetParam().entry;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,9 +97,9 @@ TEST(Resolve, AnEmptyCatalogueResolvesOnlyTheFieldChoiceForm) {
 }
 
 TEST(Resolve, InvalidUtf8IsNoDigitAndNeverCrashes) {
-  EXPECT_EQ(resolve_mapping_input("1\xff", kFive), "");
-  EXPECT_EQ(resolve_mapping_input("\xe4\xb8", kFive), "");
-  EXPECT_EQ(resolve_mapping_input("1.\xff. x", kFive), "");
+  EXPECT_EQ(resolve_mapping_input("1\xff", FIVE), "");
+  EXPECT_EQ(resolve_mapping_input("\xe4\xb8", FIVE), "");
+  EXPECT_EQ(resolve_mapping_input("1.\xff. x", FIVE), "");
 }
 
 }  // namespace

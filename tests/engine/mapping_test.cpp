@@ -10,7 +10,7 @@
 namespace torvelan {
 namespace {
 
-const FieldCatalogue kKeys = {"cfdi:Emisor@Nombre", "cfdi:Emisor@Rfc", "cfdi:Receptor@Nombre", "cfdi:Receptor@Rfc"};
+const FieldCatalogue KEYS = {"cfdi:Emisor@Nombre", "cfdi:Emisor@Rfc", "cfdi:Receptor@Nombre", "cfdi:Receptor@Rfc"};
 
 TEST(FieldChoice, ShowsPositionLettersAndKey) {
   FieldCatalogue keys;
@@ -24,8 +24,8 @@ TEST(FieldChoice, ShowsPositionLettersAndKey) {
 }
 
 TEST(FieldChoice, ReadsBackAsItsKey) {
-  auto choices = field_values_with_index(kKeys);
-  for (std::size_t i = 0; i < kKeys.size(); ++i) EXPECT_EQ(resolve_mapping_input(choices[i], kKeys), kKeys[i]);
+  auto choices = field_values_with_index(KEYS);
+  for (std::size_t i = 0; i < KEYS.size(); ++i) EXPECT_EQ(resolve_mapping_input(choices[i], KEYS), KEYS[i]);
 }
 
 struct Rows {
@@ -38,7 +38,7 @@ struct Rows {
 
 TEST(CollectMapping, OneEntryPerDistinctHeadingAtItsFirstPlace) {
   Rows rows{{{"RFC", "B"}, {"Nombre", "3. C. cfdi:Receptor@Nombre"}, {"Vacio", "  "}}};
-  auto mapping = collect_mapping({"RFC", "Nombre", "Vacio", "RFC", "Sin fila"}, rows, kKeys);
+  auto mapping = collect_mapping({"RFC", "Nombre", "Vacio", "RFC", "Sin fila"}, rows, KEYS);
   ColumnMapping expected = {
       {"RFC", "cfdi:Emisor@Rfc"}, {"Nombre", "cfdi:Receptor@Nombre"}, {"Vacio", ""}, {"Sin fila", ""}};
   EXPECT_EQ(mapping, expected);
@@ -48,7 +48,7 @@ TEST(CollectMapping, OneEntryPerDistinctHeadingAtItsFirstPlace) {
 TEST(CollectMapping, NamesEveryUnresolvedHeadingOncePerOccurrence) {
   Rows rows{{{"A", "0"}, {"B", "---"}, {"C", "1"}}};
   try {
-    collect_mapping({"A", "C", "B", "A"}, rows, kKeys);
+    collect_mapping({"A", "C", "B", "A"}, rows, KEYS);
     FAIL() << "the mapping was accepted";
   } catch (const MappingError& e) {
     EXPECT_STREQ(e.what(), "No se pudo resolver el mapeo de estas columnas: A, B, A");
@@ -57,7 +57,7 @@ TEST(CollectMapping, NamesEveryUnresolvedHeadingOncePerOccurrence) {
 
 TEST(CollectMapping, EmptyRowsMapNothingWithoutFailing) {
   Rows rows{{{"A", ""}, {"B", "\t"}}};
-  auto mapping = collect_mapping({"A", "B"}, rows, kKeys);
+  auto mapping = collect_mapping({"A", "B"}, rows, KEYS);
   EXPECT_FALSE(maps_any_column(mapping));
   EXPECT_EQ(mapping.size(), 2u);
 }
@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Autofill,
     ::testing::Values(
         // the table's preferred candidate over an earlier key the search would find
-        AutofillCase{"Nombre", kKeys, "cfdi:Receptor@Nombre"},
-        AutofillCase{"RFC Trabajador", kKeys, "cfdi:Receptor@Rfc"},
-        AutofillCase{"  RFC  -Cliente", kKeys, "cfdi:Emisor@Rfc"},
+        AutofillCase{"Nombre", KEYS, "cfdi:Receptor@Nombre"},
+        AutofillCase{"RFC Trabajador", KEYS, "cfdi:Receptor@Rfc"},
+        AutofillCase{"  RFC  -Cliente", KEYS, "cfdi:Emisor@Rfc"},
         // the second candidate when the first is missing
         AutofillCase{"Fecha Inicio (ddmmyyyy)",
                      {"nomina12:Receptor@FechaInicioRelLaboral", "nomina12:Nomina@FechaPago"},
@@ -99,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         // no candidate in the catalogue: the search, inside words too, no equality step
         AutofillCase{"Total", {"cfdi:Comprobante@SubTotal", "cfdi:Comprobante@Total"}, "cfdi:Comprobante@SubTotal"},
         AutofillCase{"Nombre", {"cfdi:Emisor@Nombre"}, "cfdi:Emisor@Nombre"},
-        AutofillCase{"Sucursal", kKeys, std::nullopt},
+        AutofillCase{"Sucursal", KEYS, std::nullopt},
         // an empty comparison form chooses nothing
-        AutofillCase{"#", kKeys, std::nullopt}, AutofillCase{"", kKeys, std::nullopt}));
+        AutofillCase{"#", KEYS, std::nullopt}, AutofillCase{"", KEYS, std::nullopt}));
 
 TEST(SuggestedMap, HoldsTheSevenRowsInComparisonForm) {
   std::vector<std::string_view> headings;

@@ -12,14 +12,14 @@
 namespace torvelan {
 namespace {
 
-using test::kPublisher;
+using test::PUBLISHER;
 using test::PeLayout;
 using test::read_file;
 using test::SigningLab;
 using test::TempDir;
 using test::write_file;
 
-constexpr std::size_t kImageSize = 1'000'000;
+constexpr std::size_t IMAGE_SIZE = 1'000'000;
 
 std::uint32_t u32_at(const std::string& file, std::size_t offset) {
   std::uint32_t value = 0;
@@ -41,7 +41,7 @@ std::size_t last_signature_byte(const std::string& file, const PeLayout& layout)
 }
 
 using Damage = void (*)(std::string& file, const PeLayout& layout);
-constexpr Damage kIntact = nullptr;
+constexpr Damage INTACT = nullptr;
 
 struct Case {
   const char* name;
@@ -54,77 +54,77 @@ struct Case {
   const char* refusal;    // a part of the reason given; nullptr when the file is accepted
 };
 
-const Case kCases[] = {
-    {"SignedPe32Plus", "publisher", "sha256", true, kIntact, kPublisher, false, nullptr},
-    {"SignedPe32WithRsaAndSha384", "publisher-rsa", "sha384", false, kIntact, kPublisher, false, nullptr},
-    {"SignedThroughAnIntermediateWithoutUsagesWithSha512", "via-intermediate", "sha512", true, kIntact, kPublisher,
+const Case CASES[] = {
+    {"SignedPe32Plus", "publisher", "sha256", true, INTACT, PUBLISHER, false, nullptr},
+    {"SignedPe32WithRsaAndSha384", "publisher-rsa", "sha384", false, INTACT, PUBLISHER, false, nullptr},
+    {"SignedThroughAnIntermediateWithoutUsagesWithSha512", "via-intermediate", "sha512", true, INTACT, PUBLISHER,
      false, nullptr},
-    {"SignedThroughAnIntermediateForServersAndCode", "via-code-intermediate", "sha256", true, kIntact, kPublisher,
+    {"SignedThroughAnIntermediateForServersAndCode", "via-code-intermediate", "sha256", true, INTACT, PUBLISHER,
      false, nullptr},
-    {"SignedThroughAnIntermediateForAnyUsage", "via-any-usage-intermediate", "sha256", true, kIntact, kPublisher,
+    {"SignedThroughAnIntermediateForAnyUsage", "via-any-usage-intermediate", "sha256", true, INTACT, PUBLISHER,
      false, nullptr},
-    {"SignedThroughAnIntermediateForServersOnly", "via-server-intermediate", "sha256", true, kIntact, kPublisher,
+    {"SignedThroughAnIntermediateForServersOnly", "via-server-intermediate", "sha256", true, INTACT, PUBLISHER,
      false, "chain is not for code signing"},
     {"ChecksumChangedAfterSigning", "publisher", "sha256", false,
-     [](std::string& f, const PeLayout& l) { put_u32(f, l.checksum_offset, 0x12345678); }, kPublisher, false,
+     [](std::string& f, const PeLayout& l) { put_u32(f, l.checksum_offset, 0x12345678); }, PUBLISHER, false,
      nullptr},
     {"CodeByteFlipped", "publisher", "sha256", true,
-     [](std::string& f, const PeLayout& l) { flip(f, l.code_offset); }, kPublisher, false, "does not match"},
+     [](std::string& f, const PeLayout& l) { flip(f, l.code_offset); }, PUBLISHER, false, "does not match"},
     {"ByteBeforeChecksumFlipped", "publisher", "sha256", false,
-     [](std::string& f, const PeLayout& l) { flip(f, l.checksum_offset - 1); }, kPublisher, false,
+     [](std::string& f, const PeLayout& l) { flip(f, l.checksum_offset - 1); }, PUBLISHER, false,
      "does not match"},
     {"ByteAfterCertificateEntryFlippedPe32", "publisher", "sha256", false,
-     [](std::string& f, const PeLayout& l) { flip(f, l.certificate_entry_offset + 8); }, kPublisher, false,
+     [](std::string& f, const PeLayout& l) { flip(f, l.certificate_entry_offset + 8); }, PUBLISHER, false,
      "does not match"},
     {"ByteAfterCertificateEntryFlippedPe32Plus", "publisher", "sha256", true,
-     [](std::string& f, const PeLayout& l) { flip(f, l.certificate_entry_offset + 8); }, kPublisher, false,
+     [](std::string& f, const PeLayout& l) { flip(f, l.certificate_entry_offset + 8); }, PUBLISHER, false,
      "does not match"},
     {"LastByteBeforeSignatureFlipped", "publisher", "sha256", true,
-     [](std::string& f, const PeLayout& l) { flip(f, table_offset(f, l) - 1); }, kPublisher, false,
+     [](std::string& f, const PeLayout& l) { flip(f, table_offset(f, l) - 1); }, PUBLISHER, false,
      "does not match"},
     {"SignatureValueFlipped", "publisher", "sha256", true,
-     [](std::string& f, const PeLayout& l) { flip(f, last_signature_byte(f, l)); }, kPublisher, false,
+     [](std::string& f, const PeLayout& l) { flip(f, last_signature_byte(f, l)); }, PUBLISHER, false,
      "signature does not verify"},
-    {"OtherPublisher", "other", "sha256", true, kIntact, kPublisher, false, "another publisher"},
-    {"PublisherInOtherLetterCase", "publisher", "sha256", true, kIntact, "publicaciones zeravudí, s.a. de c.v.",
+    {"OtherPublisher", "other", "sha256", true, INTACT, PUBLISHER, false, "another publisher"},
+    {"PublisherInOtherLetterCase", "publisher", "sha256", true, INTACT, "publicaciones zeravudí, s.a. de c.v.",
      false, "another publisher"},
-    {"PublisherOnlyAPrefix", "publisher", "sha256", true, kIntact, "Publicaciones Zeravudí", false,
+    {"PublisherOnlyAPrefix", "publisher", "sha256", true, INTACT, "Publicaciones Zeravudí", false,
      "another publisher"},
-    {"NoPublisherAsked", "publisher", "sha256", true, kIntact, "", false, "another publisher"},
-    {"RootNotTrusted", "stranger", "sha256", true, kIntact, kPublisher, false, "chain does not verify"},
-    {"OnlyTheSystemRootsTrusted", "publisher", "sha256", true, kIntact, kPublisher, true, "chain does not verify"},
-    {"CertificateForServers", "server", "sha256", true, kIntact, kPublisher, false, "not for code signing"},
-    {"CertificateWithoutExtendedUsage", "no-usage", "sha256", true, kIntact, kPublisher, false,
+    {"NoPublisherAsked", "publisher", "sha256", true, INTACT, "", false, "another publisher"},
+    {"RootNotTrusted", "stranger", "sha256", true, INTACT, PUBLISHER, false, "chain does not verify"},
+    {"OnlyTheSystemRootsTrusted", "publisher", "sha256", true, INTACT, PUBLISHER, true, "chain does not verify"},
+    {"CertificateForServers", "server", "sha256", true, INTACT, PUBLISHER, false, "not for code signing"},
+    {"CertificateWithoutExtendedUsage", "no-usage", "sha256", true, INTACT, PUBLISHER, false,
      "not for code signing"},
-    {"ExpiredSigner", "expired", "sha256", true, kIntact, kPublisher, false, "expired"},
-    {"Unsigned", "", "", true, kIntact, kPublisher, false, "no signature"},
-    {"Sha1Signature", "publisher", "sha1", true, kIntact, kPublisher, false, "SHA-1"},
+    {"ExpiredSigner", "expired", "sha256", true, INTACT, PUBLISHER, false, "expired"},
+    {"Unsigned", "", "", true, INTACT, PUBLISHER, false, "no signature"},
+    {"Sha1Signature", "publisher", "sha1", true, INTACT, PUBLISHER, false, "SHA-1"},
     {"CutAtTheEnd", "publisher", "sha256", true, [](std::string& f, const PeLayout&) { f.resize(f.size() - 100); },
-     kPublisher, false, "does not end the file"},
+     PUBLISHER, false, "does not end the file"},
     {"CutInsideTheHeaders", "publisher", "sha256", true, [](std::string& f, const PeLayout&) { f.resize(0x100); },
-     kPublisher, false, "too short"},
+     PUBLISHER, false, "too short"},
     {"BytesAppended", "publisher", "sha256", true, [](std::string& f, const PeLayout&) { f += "payload!"; },
-     kPublisher, false, "does not end the file"},
+     PUBLISHER, false, "does not end the file"},
     {"GarbageInTheCertificateTable", "publisher", "sha256", true,
      [](std::string& f, const PeLayout& l) {
        const std::size_t table = table_offset(f, l);
        f.replace(table, f.size() - table, f.size() - table, '\x5A');
      },
-     kPublisher, false, "exactly one signature"},
+     PUBLISHER, false, "exactly one signature"},
     {"GarbageInsteadOfTheSignature", "publisher", "sha256", true,
      [](std::string& f, const PeLayout& l) {
        const std::size_t der = table_offset(f, l) + 8;
        f.replace(der, f.size() - der, f.size() - der, '\x5A');
      },
-     kPublisher, false, "not PKCS#7"},
+     PUBLISHER, false, "not PKCS#7"},
     {"SecondSignatureAppended", "publisher", "sha256", true,
      [](std::string& f, const PeLayout& l) {
        const std::size_t table = table_offset(f, l);
        f += f.substr(table);
        put_u32(f, l.certificate_entry_offset + 4, static_cast<std::uint32_t>(f.size() - table));
      },
-     kPublisher, false, "exactly one signature"},
-    {"EmptyFile", "", "", true, [](std::string& f, const PeLayout&) { f.clear(); }, kPublisher, false,
+     PUBLISHER, false, "exactly one signature"},
+    {"EmptyFile", "", "", true, [](std::string& f, const PeLayout&) { f.clear(); }, PUBLISHER, false,
      "cannot be read"},
 };
 
@@ -137,7 +137,7 @@ TEST_P(CodeSignature, IsAcceptedOnlyWhenSoundAndFromThePublisher) {
   SigningLab& lab = SigningLab::instance();
   TempDir dir;
   std::string path = dir.file("Zeravudi_Vedud.exe");
-  write_file(path, test::make_pe_image(c.pe32_plus, kImageSize));
+  write_file(path, test::make_pe_image(c.pe32_plus, IMAGE_SIZE));
   if (*c.signer) path = lab.sign(path, c.signer, c.hash);
   if (c.damage) {
     std::string file = read_file(path);
@@ -157,7 +157,7 @@ TEST_P(CodeSignature, IsAcceptedOnlyWhenSoundAndFromThePublisher) {
   EXPECT_EQ(codesign::verify_bytes(read_file(path), policy), accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CodeSignature, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, CodeSignature, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(CodeSignatureFile, WhatIsNoRegularFileIsRefusedAtOnce) {
@@ -173,7 +173,7 @@ TEST(CodeSignatureFile, WhatIsNoRegularFileIsRefusedAtOnce) {
   };
   for (const auto& c : cases) {
     std::string why;
-    EXPECT_FALSE(codesign::verify(c.path, {"", kPublisher}, &why)) << c.path;
+    EXPECT_FALSE(codesign::verify(c.path, {"", PUBLISHER}, &why)) << c.path;
     EXPECT_NE(why.find(c.refusal), std::string::npos) << c.path << ": " << why;
   }
 }

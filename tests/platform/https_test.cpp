@@ -81,7 +81,7 @@ TEST(Https, StreamsTheBodyInBoundedPiecesAndReadsTheFinalHeadAfterRedirects) {
   EXPECT_EQ(out.heads[0].content_type, "application/octet-stream");
   EXPECT_EQ(out.heads[0].content_length, std::to_string(body.size()));
   EXPECT_TRUE(out.body == body);
-  for (auto size : out.piece_sizes) EXPECT_LE(size, kPieceSize);
+  for (auto size : out.piece_sizes) EXPECT_LE(size, PIECE_SIZE);
 }
 
 TEST(Https, HeadOfAnEmptyBodyIsStillDelivered) {

@@ -33,8 +33,8 @@ Sheet read_openpyxl(const std::string& body) {
   return xlsx::read_active_sheet(dir.file("book.xlsx"));
 }
 
-const std::string kSharedStrings =
-    "<sst xmlns=\"" + test::kMainNs + "\"><si><t>Nombre</t></si>"
+const std::string SHARED_STRINGS =
+    "<sst xmlns=\"" + test::MAIN_NS + "\"><si><t>Nombre</t></si>"
     "<si><r><rPr><b/></rPr><t>Sala</t></r><r><t xml:space=\"preserve\">rio base</t></r>"
     "<rPh sb=\"0\" eb=\"1\"><t>PHONETIC</t></rPh></si><si><t>A_x000D_B</t></si></sst>";
 
@@ -46,7 +46,7 @@ TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
       "<c r=\"G1\" t=\"e\"><v>#N/A</v></c><c r=\"H1\" t=\"str\"><f>SUM(A2:A9)</f><v>12</v></c>"
       "<c r=\"I1\" t=\"s\"><v>2</v></c><c r=\"K1\"><v>1E+16</v></c></row>"
       "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>99</v></c></row>");
-  parts["xl/sharedStrings.xml"] = kSharedStrings;
+  parts["xl/sharedStrings.xml"] = SHARED_STRINGS;
   parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(
       {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "sharedStrings", "sharedStrings.xml"}});
   Sheet sheet = read_parts(parts);
@@ -78,10 +78,10 @@ TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
 // Some writers prefix every element of the spreadsheet namespace.
 TEST(XlsxReader, ReadsPartsWrittenWithPrefixes) {
   Parts parts = test::minimal_parts("");
-  parts["xl/workbook.xml"] = "<x:workbook xmlns:x=\"" + test::kMainNs + "\" xmlns:rel=\"" + test::kRelNs +
+  parts["xl/workbook.xml"] = "<x:workbook xmlns:x=\"" + test::MAIN_NS + "\" xmlns:rel=\"" + test::REL_NS +
                              "\"><x:sheets><x:sheet name=\"H\" sheetId=\"1\" rel:id=\"rId1\"/></x:sheets></x:workbook>";
   parts["xl/worksheets/sheet1.xml"] =
-      "<x:worksheet xmlns:x=\"" + test::kMainNs + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\">"
+      "<x:worksheet xmlns:x=\"" + test::MAIN_NS + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\">"
       "<x:is><x:t>Prefijo</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>";
   EXPECT_EQ(read_parts(parts).cell(2).value.text, "Prefijo");
 }
@@ -92,14 +92,14 @@ TEST(XlsxReader, MarksNumbersShownAsDatesAndReadsTheDateSystem) {
       "<c r=\"C1\" s=\"3\"><v>1</v></c><c r=\"D1\" s=\"4\"><v>1</v></c><c r=\"E1\" s=\"5\"><v>1</v></c>"
       "<c r=\"F1\" s=\"6\"><v>1</v></c><c r=\"G1\" s=\"7\"><v>1</v></c></row>");
   parts["xl/styles.xml"] =
-      "<styleSheet xmlns=\"" + test::kMainNs + "\"><numFmts>"
+      "<styleSheet xmlns=\"" + test::MAIN_NS + "\"><numFmts>"
       "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy hh:mm\"/><numFmt numFmtId=\"165\" formatCode=\"&quot;day&quot; 0\"/>"
       "<numFmt numFmtId=\"166\" formatCode=\"[Red]0.00\\d\"/><numFmt numFmtId=\"167\" formatCode=\"[h]:mm\"/></numFmts>"
       "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
       "<xf numFmtId=\"166\"/><xf numFmtId=\"4\"/><xf numFmtId=\"167\"/><xf numFmtId=\"57\"/></cellXfs></styleSheet>";
   parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(
       {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "styles", "styles.xml"}});
-  parts["xl/workbook.xml"] = "<workbook xmlns=\"" + test::kMainNs + "\" xmlns:r=\"" + test::kRelNs +
+  parts["xl/workbook.xml"] = "<workbook xmlns=\"" + test::MAIN_NS + "\" xmlns:r=\"" + test::REL_NS +
                              "\"><workbookPr date1904=\"1\"/><sheets><sheet name=\"H\" sheetId=\"1\" r:id=\"rId1\"/>"
                              "</sheets></workbook>";
   Sheet sheet = read_parts(parts);
@@ -221,7 +221,7 @@ TEST(XlsxReader, TakesColoursFromTheWorkbooksOwnThemeAndPalette) {
       "<a:dk2><a:srgbClr val=\"202020\"/></a:dk2><a:lt2><a:srgbClr val=\"E0E0E0\"/></a:lt2>"
       "<a:accent1><a:srgbClr val=\"112233\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
   parts["xl/styles.xml"] =
-      "<styleSheet xmlns=\"" + test::kMainNs + "\"><fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+      "<styleSheet xmlns=\"" + test::MAIN_NS + "\"><fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
       "<font><color theme=\"0\"/></font><font><color theme=\"1\"/></font><font><color theme=\"4\"/></font>"
       "<font><color indexed=\"1\"/></font></fonts><fills><fill><patternFill/></fill></fills><cellXfs><xf/>"
       "<xf fontId=\"1\"/><xf fontId=\"2\"/><xf fontId=\"3\"/><xf fontId=\"4\"/></cellXfs>"
@@ -309,7 +309,7 @@ TEST(XlsxReader, LooksColumnDefinitionsUpByTheirFirstColumn) {
 }
 
 std::string workbook_with_views(const std::string& views) {
-  return "<workbook xmlns=\"" + test::kMainNs + "\" xmlns:r=\"" + test::kRelNs + "\"><bookViews>" + views +
+  return "<workbook xmlns=\"" + test::MAIN_NS + "\" xmlns:r=\"" + test::REL_NS + "\"><bookViews>" + views +
          "</bookViews><sheets><sheet name=\"Uno\" sheetId=\"1\" r:id=\"rId1\"/>"
          "<sheet name=\"Dos\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"Tres\" sheetId=\"3\" r:id=\"rId3\"/></sheets></workbook>";
 }
@@ -368,7 +368,7 @@ std::string repeated(const std::string& text, int times) {
 TEST(XlsxReader, RefusesDamagedPartsWithADescription) {
   auto with = [](const std::string& name, const std::string& text) {
     Parts parts = test::minimal_parts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
-    parts["xl/sharedStrings.xml"] = kSharedStrings;
+    parts["xl/sharedStrings.xml"] = SHARED_STRINGS;
     parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(
         {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "sharedStrings", "sharedStrings.xml"}});
     if (text.empty()) parts.erase(name);

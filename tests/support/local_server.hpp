@@ -82,9 +82,9 @@ class LocalServer {
 
  private:
   static std::string hex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char DIGITS[] = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : bytes) out += {kDigits[c >> 4], kDigits[c & 15]};
+    for (unsigned char c : bytes) out += {DIGITS[c >> 4], DIGITS[c & 15]};
     return out;
   }
 

@@ -20,7 +20,7 @@ struct CertificatePlan {
 namespace {
 
 // Elliptic-curve keys are quick to make; one RSA key covers the other kind of signature.
-const CertificatePlan kCertificates[] = {
+const CertificatePlan CERTIFICATES[] = {
     {"root", "Torvelan Test Root", "", "authority", KeyKind::ec},
     // The same name as the trusted root, another key.
     {"stranger-root", "Torvelan Test Root", "", "authority", KeyKind::ec},
@@ -29,18 +29,18 @@ const CertificatePlan kCertificates[] = {
     {"server-intermediate", "Torvelan Test Server CA", "root", "server_authority", KeyKind::ec},
     {"code-intermediate", "Torvelan Test Code CA", "root", "code_authority", KeyKind::ec},
     {"any-usage-intermediate", "Torvelan Test Any CA", "root", "any_usage_authority", KeyKind::ec},
-    {"publisher", kPublisher, "root", "code_signer", KeyKind::ec},
-    {"publisher-rsa", kPublisher, "root", "code_signer", KeyKind::rsa},
+    {"publisher", PUBLISHER, "root", "code_signer", KeyKind::ec},
+    {"publisher-rsa", PUBLISHER, "root", "code_signer", KeyKind::rsa},
     {"other", "Otra Editorial, S.A.", "root", "code_signer", KeyKind::ec},
-    {"stranger", kPublisher, "stranger-root", "code_signer", KeyKind::ec},
-    {"server", kPublisher, "root", "server", KeyKind::ec},
+    {"stranger", PUBLISHER, "stranger-root", "code_signer", KeyKind::ec},
+    {"server", PUBLISHER, "root", "server", KeyKind::ec},
     {"tls-loopback", "127.0.0.1", "root", "tls_loopback", KeyKind::ec},
-    {"no-usage", kPublisher, "root", "no_usage", KeyKind::ec},
-    {"expired", kPublisher, "root", "code_signer", KeyKind::ec, "20200101000000Z", "20210101000000Z"},
-    {"via-intermediate", kPublisher, "intermediate", "code_signer", KeyKind::ec},
-    {"via-server-intermediate", kPublisher, "server-intermediate", "code_signer", KeyKind::ec},
-    {"via-code-intermediate", kPublisher, "code-intermediate", "code_signer", KeyKind::ec},
-    {"via-any-usage-intermediate", kPublisher, "any-usage-intermediate", "code_signer", KeyKind::ec},
+    {"no-usage", PUBLISHER, "root", "no_usage", KeyKind::ec},
+    {"expired", PUBLISHER, "root", "code_signer", KeyKind::ec, "20200101000000Z", "20210101000000Z"},
+    {"via-intermediate", PUBLISHER, "intermediate", "code_signer", KeyKind::ec},
+    {"via-server-intermediate", PUBLISHER, "server-intermediate", "code_signer", KeyKind::ec},
+    {"via-code-intermediate", PUBLISHER, "code-intermediate", "code_signer", KeyKind::ec},
+    {"via-any-usage-intermediate", PUBLISHER, "any-usage-intermediate", "code_signer", KeyKind::ec},
 };
 
 std::string configuration(const std::string& dir) {
@@ -138,7 +138,7 @@ std::string SigningLab::key(const std::string& name) {
 
 void SigningLab::make(const std::string& name) {
   if (made_.count(name)) return;
-  for (const auto& plan : kCertificates) {
+  for (const auto& plan : CERTIFICATES) {
     if (plan.name != name) continue;
     if (*plan.issuer) make(plan.issuer);
     issue(plan);

@@ -10,7 +10,7 @@
 
 namespace torvelan::test {
 
-inline constexpr char kPublisher[] = "Publicaciones Zeravudí, S.A. de C.V.";
+inline constexpr char PUBLISHER[] = "Publicaciones Zeravudí, S.A. de C.V.";
 
 // Where the fields the signature skips sit in the images make_pe_image writes.
 struct PeLayout {
@@ -25,7 +25,7 @@ std::string make_pe_image(bool pe32_plus, std::size_t size);
 
 struct CertificatePlan;
 
-// The certificates, each made on first use and kept for the test program's run. Signers (each with kPublisher as common name
+// The certificates, each made on first use and kept for the test program's run. Signers (each with PUBLISHER as common name
 // unless said otherwise): "publisher", "publisher-rsa", "other" (another publisher), "stranger"
 // (from a root that is not trusted), "server" (for TLS servers, not code), "tls-loopback" (a TLS
 // server at 127.0.0.1), "no-usage" (no extended

@@ -13,13 +13,13 @@ namespace torvelan::test {
 
 using Parts = std::map<std::string, std::string>;
 
-inline const std::string kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-inline const std::string kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline const std::string MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline const std::string REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // A worksheet part holding sheet_data inside <sheetData> and after_data after it (mergeCells ...).
 inline std::string worksheet_xml(const std::string& sheet_data, const std::string& before_data = "",
                                  const std::string& after_data = "") {
-  return "<worksheet xmlns=\"" + kMainNs + "\">" + before_data + "<sheetData>" + sheet_data + "</sheetData>" +
+  return "<worksheet xmlns=\"" + MAIN_NS + "\">" + before_data + "<sheetData>" + sheet_data + "</sheetData>" +
          after_data + "</worksheet>";
 }
 
@@ -30,12 +30,12 @@ inline Parts minimal_parts(const std::string& sheet_data) {
       {"[Content_Types].xml",
        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
        "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
-      {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"rId1\" Type=\"" + kRelNs +
+      {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"rId1\" Type=\"" + REL_NS +
                           "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-      {"xl/workbook.xml", "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
+      {"xl/workbook.xml", "<workbook xmlns=\"" + MAIN_NS + "\" xmlns:r=\"" + REL_NS +
                               "\"><sheets><sheet name=\"Hoja\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
       {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"rId1\" Type=\"" +
-                                         kRelNs + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+                                         REL_NS + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
       {"xl/worksheets/sheet1.xml", worksheet_xml(sheet_data)},
   };
 }
@@ -44,7 +44,7 @@ inline Parts minimal_parts(const std::string& sheet_data) {
 inline std::string workbook_relationships(const std::vector<std::vector<std::string>>& entries) {
   std::string xml = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (const auto& e : entries) {
-    xml += "<Relationship Id=\"" + e.at(0) + "\" Type=\"" + kRelNs + "/" + e.at(1) + "\" Target=\"" + e.at(2) + "\"/>";
+    xml += "<Relationship Id=\"" + e.at(0) + "\" Type=\"" + REL_NS + "/" + e.at(1) + "\" Target=\"" + e.at(2) + "\"/>";
   }
   return xml + "</Relationships>";
 }

@@ -90,9 +90,9 @@ TEST_P(ReadRefusals, KeepTheLastGoodReadAndItsRows) {
   EXPECT_EQ(row_text(2), "B");
 }
 
-const Strings kReading = {"Leyendo columnas del layout..."};
-const Strings kFailedReading = {"Leyendo columnas del layout...", "Error al leer layout/XML"};
-const Strings kFailedParsing = {"Leyendo columnas del layout...", "Leyendo campos XML disponibles...",
+const Strings READING = {"Leyendo columnas del layout..."};
+const Strings FAILED_READING = {"Leyendo columnas del layout...", "Error al leer layout/XML"};
+const Strings FAILED_PARSING = {"Leyendo columnas del layout...", "Leyendo campos XML disponibles...",
                                 "Error al leer layout/XML"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,15 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
                   write_layout(w.dir.file("layout.xlsx"), LayoutParts{"", heading_cells({" \u00a0 ", "Total"})});
                 },
                 {"error", "Sin encabezados", "No se encontraron encabezados en la fila 1 del layout.", ""},
-                kReading, kReading[0]},
+                READING, READING[0]},
         Refusal{"NoReceipts", [](CommandWindow& w) { w.app.xml_folder_var.set(w.receipt_folder("empty", {})); },
-                {"error", "Sin XML", "No se encontraron archivos .xml en la carpeta seleccionada.", ""}, kReading,
-                kReading[0]},
+                {"error", "Sin XML", "No se encontraron archivos .xml en la carpeta seleccionada.", ""}, READING,
+                READING[0]},
         Refusal{"NotAWorkbook", [](CommandWindow& w) { write_file(w.dir.file("layout.xlsx"), "plain text"); },
-                {"error", "Error", "No se pudo leer layout/XML: ", ""}, kFailedReading, kReading[0]},
+                {"error", "Error", "No se pudo leer layout/XML: ", ""}, FAILED_READING, READING[0]},
         Refusal{"MalformedFirstReceipt",
                 [](CommandWindow& w) { w.app.xml_folder_var.set(w.receipt_folder("bad", {"<cfdi:Comprobante"})); },
-                {"error", "Error", "No se pudo leer layout/XML: ", ""}, kFailedParsing,
+                {"error", "Error", "No se pudo leer layout/XML: ", ""}, FAILED_PARSING,
                 "Leyendo campos XML disponibles..."}),
     [](const auto& info) { return std::string(info.param.name); });
 

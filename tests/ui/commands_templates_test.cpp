@@ -137,20 +137,20 @@ TEST_P(RefusedTemplates, ChangeNoRowAndNotTheStatusLine) {
   EXPECT_EQ(row_text(1), "kept");
 }
 
-const ShownDialog kUnreadable{"error", "Error", "No se pudo leer la plantilla: ", ""};
-const ShownDialog kNotAnObject{"error", "Formato invalido", "La plantilla debe ser un objeto JSON {columna: campo_xml}.", ""};
+const ShownDialog UNREADABLE{"error", "Error", "No se pudo leer la plantilla: ", ""};
+const ShownDialog NOT_AN_OBJECT{"error", "Formato invalido", "La plantilla debe ser un objeto JSON {columna: campo_xml}.", ""};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedTemplates,
-    ::testing::Values(BadTemplate{"Missing", "", kUnreadable},
-                      BadTemplate{"ByteOrderMark", "\xEF\xBB\xBF{\"RFC\": \"x\"}", kUnreadable},
-                      BadTemplate{"TrailingComma", "{\"RFC\": \"x\",}", kUnreadable},
-                      BadTemplate{"InvalidUtf8", "{\"RFC\": \"\xc3\x28\"}", kUnreadable},
-                      BadTemplate{"NamedPipe", "", kUnreadable, make_pipe},
-                      BadTemplate{"LinkToDevZero", "", kUnreadable, link_to_zero},
-                      BadTemplate{"Folder", "", kUnreadable, make_folder},
-                      BadTemplate{"Array", "[{\"RFC\": \"x\"}]", kNotAnObject},
-                      BadTemplate{"String", "\"RFC\"", kNotAnObject}),
+    ::testing::Values(BadTemplate{"Missing", "", UNREADABLE},
+                      BadTemplate{"ByteOrderMark", "\xEF\xBB\xBF{\"RFC\": \"x\"}", UNREADABLE},
+                      BadTemplate{"TrailingComma", "{\"RFC\": \"x\",}", UNREADABLE},
+                      BadTemplate{"InvalidUtf8", "{\"RFC\": \"\xc3\x28\"}", UNREADABLE},
+                      BadTemplate{"NamedPipe", "", UNREADABLE, make_pipe},
+                      BadTemplate{"LinkToDevZero", "", UNREADABLE, link_to_zero},
+                      BadTemplate{"Folder", "", UNREADABLE, make_folder},
+                      BadTemplate{"Array", "[{\"RFC\": \"x\"}]", NOT_AN_OBJECT},
+                      BadTemplate{"String", "\"RFC\"", NOT_AN_OBJECT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

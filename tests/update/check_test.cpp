@@ -112,10 +112,10 @@ TEST(UpdateSettings, BaseAddressComesFromTheEnvironmentUnchanged) {
   }
 }
 
-constexpr const char* kOffer = R"({"latest_version":"1.0.7","download_url":"https://x/i.exe"})";
+constexpr const char* OFFER = R"({"latest_version":"1.0.7","download_url":"https://x/i.exe"})";
 
 TEST(CheckForUpdate, AsksTheServiceWithTheProgramsUserAgent) {
-  LocalServer server({{"//api/v1/version", Route{.body = kOffer}}});
+  LocalServer server({{"//api/v1/version", Route{.body = OFFER}}});
   UpdateSettings settings = settings_for({{"VOVEDURO_DAV_IZU", server.url("/")}});
   auto offer = check_for_update(settings);
   ASSERT_TRUE(offer.has_value());
@@ -138,9 +138,9 @@ TEST(CheckForUpdate, AHugeNumberInTheReplyStillOffers) {
 }
 
 TEST(CheckForUpdate, AddressIsSentAsBuiltOrNotAtAll) {
-  LocalServer server({{"/ver/x/../newer/api/v1/version", Route{.body = kOffer}},
-                      {"/ver/%C3%B1ewer/api/v1/version", Route{.body = kOffer}},
-                      {"/ver/%c3%b1ewer/api/v1/version", Route{.body = kOffer}}});
+  LocalServer server({{"/ver/x/../newer/api/v1/version", Route{.body = OFFER}},
+                      {"/ver/%C3%B1ewer/api/v1/version", Route{.body = OFFER}},
+                      {"/ver/%c3%b1ewer/api/v1/version", Route{.body = OFFER}}});
   EXPECT_TRUE(check_for_update(settings_for({{"VOVEDURO_DAV_IZU", server.url("/ver/x/../newer")}})).has_value());
   // Sending it would mean encoding it.
   EXPECT_FALSE(check_for_update(settings_for({{"VOVEDURO_DAV_IZU", server.url("/ver/ñewer")}})).has_value());
@@ -151,7 +151,7 @@ TEST(CheckForUpdate, AddressIsSentAsBuiltOrNotAtAll) {
 
 TEST(CheckForUpdate, IdleTimerRestartsOnEveryByteAlsoInsideAHeaderLine) {
   // Five seconds of one byte a second against an idle time-out of two.
-  LocalServer server({{"/api/v1/version", Route{.body = kOffer, .trickled_header = "A:1\r\n"}}});
+  LocalServer server({{"/api/v1/version", Route{.body = OFFER, .trickled_header = "A:1\r\n"}}});
   UpdateSettings settings = settings_for({{"VOVEDURO_DAV_IZU", server.origin()}});
   settings.version_request.idle_timeout_s = 2;
   EXPECT_TRUE(check_for_update(settings).has_value());
@@ -159,8 +159,8 @@ TEST(CheckForUpdate, IdleTimerRestartsOnEveryByteAlsoInsideAHeaderLine) {
 
 TEST(CheckForUpdate, EveryFailureIsNothing) {
   std::string big = std::string(R"({"latest_version":"1.0.7","download_url":"https://x/i.exe","pad":")") +
-                    std::string(kMaxReplyBytes, 'x') + "\"}";
-  LocalServer server({{"/fail/api/v1/version", Route{.status = 503, .reason = "Unavailable", .body = kOffer}},
+                    std::string(MAX_REPLY_BYTES, 'x') + "\"}";
+  LocalServer server({{"/fail/api/v1/version", Route{.status = 503, .reason = "Unavailable", .body = OFFER}},
                       {"/big/api/v1/version", Route{.body = big}},
                       {"/short/api/v1/version", Route{.body = "{\"latest_version\":\"1.0.7\"", .declared_length = 900}}});
   LocalServer silent({}, LocalServer::Mode::Silent);

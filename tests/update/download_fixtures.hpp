@@ -25,7 +25,7 @@ class InstallerFixtures {
   update::UpdateSettings settings(const std::string& temp_folder) const {
     update::UpdateSettings settings = update::read_settings([](const char*) { return nullptr; });
     settings.installer_request.ca_file = SigningLab::instance().trusted_roots();
-    settings.installer_trust = {SigningLab::instance().trusted_roots(), kPublisher};
+    settings.installer_trust = {SigningLab::instance().trusted_roots(), PUBLISHER};
     settings.temp_folder = temp_folder;
     return settings;
   }

@@ -222,8 +222,8 @@ class AcceptedUpdate : public UpdateWindow, public ::testing::WithParamInterface
 TEST_P(AcceptedUpdate, DownloadsTellsStartsTheInstallerAndEndsWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The child process runs this body again from the start; it must write where the parent reads.
-  constexpr const char* kSharedFolder = "TORVELAN_TEST_ACCEPTED_UPDATE";
-  const char* inherited = std::getenv(kSharedFolder);
+  constexpr const char* SHARED_FOLDER = "TORVELAN_TEST_ACCEPTED_UPDATE";
+  const char* inherited = std::getenv(SHARED_FOLDER);
   const std::string folder = inherited ? inherited : temp.path();
   const std::string record = folder + "/opened", boxes = folder + "/boxes", downloads = folder + "/downloads";
   std::filesystem::create_directories(downloads);
@@ -239,9 +239,9 @@ TEST_P(AcceptedUpdate, DownloadsTellsStartsTheInstallerAndEndsWithStatusZero) {
     if (GetParam()) tk.call({"destroy", ".update_progress"});
     wait_for_outcome();
   };
-  ::setenv(kSharedFolder, folder.c_str(), 1);
+  ::setenv(SHARED_FOLDER, folder.c_str(), 1);
   EXPECT_EXIT(accept(), ::testing::ExitedWithCode(0), "");
-  ::unsetenv(kSharedFolder);
+  ::unsetenv(SHARED_FOLDER);
   EXPECT_EQ(test::read_file(boxes), "ask\nActualización disponible\n.\ninfo\nActualización lista\n.\n");
   std::string opened = test::wait_for_record(record);
   ASSERT_FALSE(opened.empty());
