@@ -6,9 +6,7 @@
 
 namespace torvelan {
 
-bool is_date_heading(const std::string& heading) {
-  return normalize_text(heading).find("fecha") != std::string::npos;
-}
+bool is_date_heading(const std::string& heading) { return normalize_text(heading).find("fecha") != std::string::npos; }
 
 ColumnSpec build_column_spec(const std::vector<std::string>& layout_columns, const ColumnMapping& mapping) {
   std::unordered_map<std::string, const FieldKey*> key_of;

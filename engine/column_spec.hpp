@@ -10,9 +10,9 @@ namespace torvelan {
 
 // One entry per layout heading, in column order.
 struct ColumnSpecEntry {
-  int column = 0;          // 1-based, equal to the entry's position
-  std::string field_key;   // empty for an unmapped heading
-  bool is_date = false;    // the heading's comparison form contains "fecha"
+  int column = 0;         // 1-based, equal to the entry's position
+  std::string field_key;  // empty for an unmapped heading
+  bool is_date = false;   // the heading's comparison form contains "fecha"
 };
 using ColumnSpec = std::vector<ColumnSpecEntry>;
 

@@ -68,17 +68,17 @@ struct Date {
 };
 
 bool read_date(DateReader& in, Date& date) {
-  return in.digits_exactly(4, date.year) && date.year >= 1 && in.literal('-') &&
-         in.small_number(false, date.month) && date.month >= 1 && date.month <= 12 && in.literal('-') &&
-         in.small_number(true, date.day) && date.day >= 1 && date.day <= days_in_month(date.year, date.month);
+  return in.digits_exactly(4, date.year) && date.year >= 1 && in.literal('-') && in.small_number(false, date.month) &&
+         date.month >= 1 && date.month <= 12 && in.literal('-') && in.small_number(true, date.day) && date.day >= 1 &&
+         date.day <= days_in_month(date.year, date.month);
 }
 
 // "T" or "t", hour:minute:second, then optionally "." and a fraction; nothing may follow.
 bool read_time_to_end(DateReader& in) {
   int hour = 0, minute = 0, second = 0;
-  bool time = (in.literal('T') || in.literal('t')) && in.small_number(true, hour) && hour <= 23 &&
-              in.literal(':') && in.small_number(false, minute) && minute <= 59 && in.literal(':') &&
-              in.small_number(false, second) && second <= 59;
+  bool time = (in.literal('T') || in.literal('t')) && in.small_number(true, hour) && hour <= 23 && in.literal(':') &&
+              in.small_number(false, minute) && minute <= 59 && in.literal(':') && in.small_number(false, second) &&
+              second <= 59;
   if (!time) return false;
   if (in.at_end()) return true;
   return in.literal('.') && in.fraction() && in.at_end();

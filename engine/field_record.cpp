@@ -36,9 +36,7 @@ bool is_one_of_the_pieces(std::string_view stored, std::string_view value) {
   return found;
 }
 
-std::uint32_t hash_of(std::string_view key) {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
-}
+std::uint32_t hash_of(std::string_view key) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key)); }
 
 }  // namespace
 

@@ -77,7 +77,8 @@ class Flattener {
     if (!text.empty() && wanted(open_->text_key())) record_.append_or_set(open_->text_key(), text);
     std::string_view values = scratch_.values;
     for (const auto& attribute : scratch_.waiting) {
-      if (wanted(*attribute.key)) record_.append_or_set(*attribute.key, values.substr(attribute.offset, attribute.length));
+      if (wanted(*attribute.key))
+        record_.append_or_set(*attribute.key, values.substr(attribute.offset, attribute.length));
     }
     open_ = nullptr;
   }
@@ -170,8 +171,8 @@ class Flattener {
   }
 
   static void XMLCALL on_entity_declaration(void* self, const XML_Char* name, int is_parameter_entity,
-                                            const XML_Char* value, int length, const XML_Char*,
-                                            const XML_Char*, const XML_Char*, const XML_Char*) {
+                                            const XML_Char* value, int length, const XML_Char*, const XML_Char*,
+                                            const XML_Char*, const XML_Char*) {
     guarded(self, [&](Flattener& f) {
       if (is_parameter_entity) return;
       // An external entity comes without replacement text.

@@ -31,8 +31,7 @@ ColumnMapping collect_mapping(const std::vector<std::string>& layout_columns,
       unresolved += heading;
     }
   }
-  if (!unresolved.empty())
-    throw MappingError("No se pudo resolver el mapeo de estas columnas: " + unresolved);
+  if (!unresolved.empty()) throw MappingError("No se pudo resolver el mapeo de estas columnas: " + unresolved);
   return mapping;
 }
 

@@ -113,7 +113,8 @@ FieldKey resolve_mapping_input(std::string_view raw_value, const FieldCatalogue&
   if (consists_of(entry, is_decimal_digit)) return at_position(catalogue, digits_value(entry, catalogue.size()));
   if (consists_of(entry, is_ascii_letter)) {
     std::string upper(entry);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
     return at_position(catalogue, text::excel_letter_to_index(upper));
   }
   if (std::find(catalogue.begin(), catalogue.end(), entry) != catalogue.end()) return FieldKey(entry);

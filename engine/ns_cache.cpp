@@ -58,7 +58,8 @@ const std::string& ElementKeys::attribute_key(std::string_view parser_name, std:
   }
   auto found = attribute_keys_.find(parser_name);
   if (found == attribute_keys_.end()) {
-    found = attribute_keys_.try_emplace(std::string(parser_name), prefixed_ + "@" + prefixed_of_parser_name(parser_name))
+    found = attribute_keys_
+                .try_emplace(std::string(parser_name), prefixed_ + "@" + prefixed_of_parser_name(parser_name))
                 .first;
   }
   if (position >= by_position_.size()) by_position_.resize(position + 1, &*found);

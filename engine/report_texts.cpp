@@ -14,8 +14,8 @@ ProgressFigures progress_figures(std::size_t processed, std::size_t total, doubl
 }
 
 std::string progress_text(std::size_t processed, std::size_t total, const ProgressFigures& figures) {
-  return "Procesados " + format_count(processed) + "/" + format_count(total) + " XML  (" +
-         format_rate(figures.rate) + " XML/s  \u00b7  ETA " + format_time_left(figures.eta) + "s)";
+  return "Procesados " + format_count(processed) + "/" + format_count(total) + " XML  (" + format_rate(figures.rate) +
+         " XML/s  \u00b7  ETA " + format_time_left(figures.eta) + "s)";
 }
 
 std::string saving_text(std::size_t total) { return "Guardando Excel (" + format_count(total) + " filas)..."; }

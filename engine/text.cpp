@@ -1,9 +1,9 @@
 #include "engine/text.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/locid.h>
 
 #include "text/trim.hpp"
 
@@ -14,7 +14,15 @@ bool is_ascii_letter_or_digit(UChar32 c) { return (c >= 'a' && c <= 'z') || (c >
 
 bool is_filename_separator(char c) {
   switch (c) {
-    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
       return true;
     default:
       return false;

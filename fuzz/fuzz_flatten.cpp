@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    torvelan::FieldRecord record = torvelan::flatten_xml_bytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    torvelan::FieldRecord record = torvelan::flatten_xml_bytes(std::string_view(reinterpret_cast<const char*>(data),
+                                                                                size));
     for (const auto& [key, value] : record.entries()) {
       if (record.find(key) == nullptr) __builtin_trap();  // every stored key must be found again
     }

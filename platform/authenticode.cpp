@@ -64,8 +64,8 @@ Sequence read_sequence(std::string_view der) {
 std::string_view digest_info_of_claim(std::string_view claim) {
   const Sequence data = read_sequence(claim);
   const auto* p = reinterpret_cast<const unsigned char*>(data.contents.data());
-  OpenSslHandle<ASN1_OBJECT, ASN1_OBJECT_free> type(
-      d2i_ASN1_OBJECT(nullptr, &p, static_cast<long>(data.contents.size())));
+  OpenSslHandle<ASN1_OBJECT, ASN1_OBJECT_free> type(d2i_ASN1_OBJECT(nullptr, &p,
+                                                                    static_cast<long>(data.contents.size())));
   if (!type || dotted(type.get()) != PE_IMAGE_DATA) throw Refusal("the signature is not for a PE image");
   return data.rest;
 }
@@ -85,8 +85,7 @@ AuthenticodeSignature::AuthenticodeSignature(std::string_view der) {
     throw Refusal("data follows the signature");
 
   const PKCS7* content = pkcs7_->d.sign->contents;
-  if (dotted(content->type) != INDIRECT_DATA_CONTENT || !content->d.other ||
-      content->d.other->type != V_ASN1_SEQUENCE)
+  if (dotted(content->type) != INDIRECT_DATA_CONTENT || !content->d.other || content->d.other->type != V_ASN1_SEQUENCE)
     throw Refusal("the signature does not sign an image digest");
   const ASN1_STRING* claim = content->d.other->value.sequence;
   const Sequence outer = read_sequence(view(ASN1_STRING_get0_data(claim), ASN1_STRING_length(claim)));
@@ -134,8 +133,7 @@ std::string image_digest(std::string_view file, const PeImage& image, const EVP_
     EVP_DigestUpdate(context.get(), file.data() + range.offset, range.size);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-    throw Refusal("the image digest cannot be computed");
+  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) throw Refusal("the image digest cannot be computed");
   return std::string(view(digest, length));
 }
 

@@ -28,7 +28,7 @@ class AuthenticodeSignature {
 
   // Throws Refusal unless the signer's certificate is there exactly once. Both pointers belong to the
   // signature and live as long as it does.
-  X509* signer() const;                 // the signer's certificate, carried in the signature
+  X509* signer() const;                  // the signer's certificate, carried in the signature
   STACK_OF(X509)* certificates() const;  // every certificate the signature carries
 
  private:

@@ -82,7 +82,8 @@ struct Transfer {
     std::string value = found->value;
     for (std::size_t i = 1; i < found->amount; ++i) {
       curl_header* next = nullptr;
-      if (curl_easy_header(curl, name, i, CURLH_HEADER, -1, &next) == CURLHE_OK) value += ", " + std::string(next->value);
+      if (curl_easy_header(curl, name, i, CURLH_HEADER, -1, &next) == CURLHE_OK)
+        value += ", " + std::string(next->value);
     }
     return value;
   }
@@ -213,8 +214,7 @@ std::string scheme_of(const std::string& url) {
   return out;
 }
 
-void get(const std::string& url, const HttpsOptions& options,
-         const std::function<void(const ResponseHead&)>& on_head,
+void get(const std::string& url, const HttpsOptions& options, const std::function<void(const ResponseHead&)>& on_head,
          const std::function<void(std::string_view)>& on_piece) {
   init_curl_once();
   std::string why;

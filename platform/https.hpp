@@ -20,10 +20,10 @@ class HttpsError : public std::runtime_error {
 
 struct HttpsOptions {
   std::string user_agent;
-  std::string ca_file;            // PEM roots to trust; empty means the system's trusted certificates
-  long connect_timeout_s = 8;     // name resolution, TCP and TLS handshakes
-  long idle_timeout_s = 8;        // the longest wait for a new byte, at any stage
-  bool https_only = false;        // refuse http for the address and for every redirect
+  std::string ca_file;         // PEM roots to trust; empty means the system's trusted certificates
+  long connect_timeout_s = 8;  // name resolution, TCP and TLS handshakes
+  long idle_timeout_s = 8;     // the longest wait for a new byte, at any stage
+  bool https_only = false;     // refuse http for the address and for every redirect
   // libcurl then refuses no Content-Length (a "-5" too) and the caller reads it from the head; the
   // body still ends after that many bytes when the value is plain digits, else when the peer closes.
   bool caller_reads_content_length = false;
@@ -51,8 +51,7 @@ std::string scheme_of(const std::string& url);
 // connection error simply ends. Throws HttpsError for a refused address, a transfer failure or a
 // status outside 200-299; whatever on_head or on_piece throws stops the transfer and is rethrown.
 // Blocks until the transfer ends; callable from any thread (each call has a transfer of its own).
-void get(const std::string& url, const HttpsOptions& options,
-         const std::function<void(const ResponseHead&)>& on_head,
+void get(const std::string& url, const HttpsOptions& options, const std::function<void(const ResponseHead&)>& on_head,
          const std::function<void(std::string_view)>& on_piece);
 
 }  // namespace torvelan::https

@@ -16,8 +16,8 @@ class Scanner {
   explicit Scanner(std::string_view text) : text_(text) {}
 
   char next_char() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                                   text_[pos_] == '\r'))
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
       ++pos_;
     return pos_ < text_.size() ? text_[pos_] : '\0';
   }

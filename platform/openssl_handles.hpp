@@ -13,7 +13,9 @@ namespace torvelan::codesign {
 template <auto free_function>
 struct OpenSslFree {
   template <class T>
-  void operator()(T* object) const { free_function(object); }
+  void operator()(T* object) const {
+    free_function(object);
+  }
 };
 template <class T, auto free_function>
 using OpenSslHandle = std::unique_ptr<T, OpenSslFree<free_function>>;

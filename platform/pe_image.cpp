@@ -53,8 +53,7 @@ PeImage read_pe_image(std::string_view file) {
 
   PeImage image;
   image.checksum_offset = optional_header + CHECKSUM_FIELD;
-  image.certificate_entry_offset =
-      optional_header + kind.directories + CERTIFICATE_DIRECTORY * DIRECTORY_ENTRY_SIZE;
+  image.certificate_entry_offset = optional_header + kind.directories + CERTIFICATE_DIRECTORY * DIRECTORY_ENTRY_SIZE;
   if (u32(file, optional_header + kind.directory_count_field) <= CERTIFICATE_DIRECTORY ||
       image.certificate_entry_offset + DIRECTORY_ENTRY_SIZE > optional_header + optional_header_size)
     throw Refusal("the PE image has no certificate-table entry");
@@ -67,8 +66,7 @@ PeImage read_pe_image(std::string_view file) {
   }
   // Anything past the table would be outside the signed bytes; a table inside the headers would
   // overlap the fields the digest skips.
-  if (table_offset < image.certificate_entry_offset + DIRECTORY_ENTRY_SIZE ||
-      table_offset + table_size != file.size())
+  if (table_offset < image.certificate_entry_offset + DIRECTORY_ENTRY_SIZE || table_offset + table_size != file.size())
     throw Refusal("the certificate table does not end the file");
   image.certificate_table = {table_offset, table_size};
   return image;

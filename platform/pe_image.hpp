@@ -13,9 +13,9 @@ struct ByteRange {
 };
 
 struct PeImage {
-  std::uint64_t checksum_offset = 0;        // the optional header's CheckSum field (4 bytes)
+  std::uint64_t checksum_offset = 0;           // the optional header's CheckSum field (4 bytes)
   std::uint64_t certificate_entry_offset = 0;  // data directory 4, the certificate table (8 bytes)
-  ByteRange certificate_table;              // where that entry points; size 0 when unsigned
+  ByteRange certificate_table;                 // where that entry points; size 0 when unsigned
 };
 
 // Reads the headers of file; throws Refusal when it is not a PE image or its certificate table

@@ -46,7 +46,8 @@ class ThemeReader : public XmlHandler {
     if (slot_ < 0) return;
     if (name == "srgbClr") scheme[static_cast<std::size_t>(slot_)] = parse_rgb(attributes.get("val").value_or(""));
     // A system colour carries the value it had when the file was saved.
-    if (name == "sysClr") scheme[static_cast<std::size_t>(slot_)] = parse_rgb(attributes.get("lastClr").value_or("000000"));
+    if (name == "sysClr")
+      scheme[static_cast<std::size_t>(slot_)] = parse_rgb(attributes.get("lastClr").value_or("000000"));
   }
   void end(std::string_view name) override {
     if (name == "clrScheme") in_scheme_ = false;
@@ -89,7 +90,9 @@ double hue_to_channel(double m1, double m2, double hue) {
 }
 
 std::uint32_t to_rgb(Hls hls) {
-  auto channel = [](double value) { return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+  auto channel = [](double value) {
+    return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+  };
   if (hls.saturation == 0) {
     std::uint32_t grey = channel(hls.lightness);
     return grey << 16 | grey << 8 | grey;
@@ -97,8 +100,8 @@ std::uint32_t to_rgb(Hls hls) {
   double m2 = hls.lightness <= 0.5 ? hls.lightness * (1 + hls.saturation)
                                    : hls.lightness + hls.saturation - hls.lightness * hls.saturation;
   double m1 = 2 * hls.lightness - m2;
-  return channel(hue_to_channel(m1, m2, hls.hue + 1.0 / 3)) << 16 |
-         channel(hue_to_channel(m1, m2, hls.hue)) << 8 | channel(hue_to_channel(m1, m2, hls.hue - 1.0 / 3));
+  return channel(hue_to_channel(m1, m2, hls.hue + 1.0 / 3)) << 16 | channel(hue_to_channel(m1, m2, hls.hue)) << 8 |
+         channel(hue_to_channel(m1, m2, hls.hue - 1.0 / 3));
 }
 
 // A tint darkens (below 0) or lightens (above 0) the colour's lightness, as the office suite does.
@@ -137,14 +140,12 @@ ThemeColors read_theme_colors(const Package& package, const Relationship* theme)
 
 const std::vector<std::uint32_t>& default_palette() {
   static const std::vector<std::uint32_t> palette = {
-      0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-      0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-      0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-      0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-      0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-      0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-      0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-      0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+      0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x000000, 0xFFFFFF, 0xFF0000,
+      0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080,
+      0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080,
+      0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99,
+      0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99, 0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699,
+      0x969696, 0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
   return palette;
 }
 

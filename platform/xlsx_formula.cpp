@@ -88,7 +88,8 @@ std::size_t skip_enclosed(std::string_view formula, std::size_t i, std::string& 
   std::size_t j = i;
   for (; j < formula.size(); ++j) {
     char c = formula[j];
-    if (open == '[' && c == '[') ++depth;
+    if (open == '[' && c == '[')
+      ++depth;
     else if (c == close && (open == '[' ? --depth == 0 : j > i)) {
       // A doubled quote is a quote inside the text.
       if (open != '[' && j + 1 < formula.size() && formula[j + 1] == close) {

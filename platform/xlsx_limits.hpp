@@ -18,7 +18,8 @@ inline constexpr std::size_t MAX_LIST_ENTRIES = 1 << 18;
 // limit entries is an XlsxError that names what (a plural: "fonts") and the limit.
 template <typename List, typename Item>
 void append_bounded(List& list, Item&& item, std::size_t limit, const char* what) {
-  if (list.size() >= limit) throw XlsxError(std::string("the workbook holds more ") + what + " than " + std::to_string(limit));
+  if (list.size() >= limit)
+    throw XlsxError(std::string("the workbook holds more ") + what + " than " + std::to_string(limit));
   list.insert(list.end(), std::forward<Item>(item));
 }
 

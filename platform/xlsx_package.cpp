@@ -139,8 +139,8 @@ void Package::parse_part(const std::string& name, XmlHandler& handler, std::uint
     throw XlsxError("cannot read the size of " + name + ": " + zip_strerror(archive_));
   }
   if (stat.size > limit) {
-    throw XlsxError(name + " is too large (" + std::to_string(stat.size) + " bytes, at most " +
-                    std::to_string(limit) + " are read)");
+    throw XlsxError(name + " is too large (" + std::to_string(stat.size) + " bytes, at most " + std::to_string(limit) +
+                    " are read)");
   }
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));
   if (!file) throw XlsxError("cannot open " + name + ": " + zip_strerror(archive_));

@@ -16,7 +16,8 @@ std::string relationships(const std::string& entries) {
 }
 
 std::string relationship(const char* id, const char* kind, const char* target) {
-  return std::string("<Relationship Id=\"") + id + "\" Type=\"" + REL_NS + "/" + kind + "\" Target=\"" + target + "\"/>";
+  return std::string("<Relationship Id=\"") + id + "\" Type=\"" + REL_NS + "/" + kind + "\" Target=\"" + target +
+         "\"/>";
 }
 
 std::string override_type(const char* part, const char* kind) {
@@ -26,12 +27,13 @@ std::string override_type(const char* part, const char* kind) {
 }  // namespace
 
 std::vector<Part> fixed_parts(const std::string& sheet_name) {
-  std::string types = std::string(DECLARATION) +
-                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-                      override_type("xl/workbook.xml", "sheet.main+xml") + override_type(SHEET_PART, "worksheet+xml") +
-                      override_type(STYLES_PART, "styles+xml") + "</Types>";
+  std::string types =
+      std::string(DECLARATION) +
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+      override_type("xl/workbook.xml", "sheet.main+xml") + override_type(SHEET_PART, "worksheet+xml") +
+      override_type(STYLES_PART, "styles+xml") + "</Types>";
   std::string name;
   append_xml(name, sheet_name);
   // Formulas of the header are computed when the workbook is opened, as nothing here computes them.

@@ -48,7 +48,7 @@ struct Alignment {
   bool wrap = false;
   bool shrink = false;
   int indent = 0;
-  int rotation = 0;        // as stored: 0-180, or 255 for vertical text
+  int rotation = 0;  // as stored: 0-180, or 255 for vertical text
 };
 
 enum class CellKind { Empty, String, Number, Boolean, Error, Formula };
@@ -80,7 +80,7 @@ struct Sheet {
   bool date1904 = false;
   std::vector<Cell> row1;  // row1[0] is A1; cells of a merged range other than its top-left are Empty
   std::vector<ColumnDef> columns;
-  Cell default_cell;       // an empty cell with the workbook's default font, fill and alignment
+  Cell default_cell;  // an empty cell with the workbook's default font, fill and alignment
 
   // The cell of row 1 at a 1-based column, or default_cell past the last one read.
   const Cell& cell(int column) const;

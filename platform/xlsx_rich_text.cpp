@@ -52,13 +52,17 @@ std::string decode_escapes(std::string_view text) {
 }  // namespace
 
 void StringItemText::start(std::string_view name) {
-  if (name == "rPh") ++phonetic_depth_;
-  else if (name == "t" && phonetic_depth_ == 0) in_text_ = true;
+  if (name == "rPh")
+    ++phonetic_depth_;
+  else if (name == "t" && phonetic_depth_ == 0)
+    in_text_ = true;
 }
 
 void StringItemText::end(std::string_view name) {
-  if (name == "rPh") --phonetic_depth_;
-  else if (name == "t") in_text_ = false;
+  if (name == "rPh")
+    --phonetic_depth_;
+  else if (name == "t")
+    in_text_ = false;
 }
 
 void StringItemText::text(std::string_view chunk) {

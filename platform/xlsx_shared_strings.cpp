@@ -59,8 +59,8 @@ std::map<std::size_t, std::string> read_shared_strings(const Package& package,
   } catch (const AllFound&) {
   }
   if (reader.strings.size() < wanted.size()) {
-    throw XlsxError("row 1 refers to shared string " + std::to_string(*wanted.rbegin()) + ", which " +
-                    part->target + " does not hold");
+    throw XlsxError("row 1 refers to shared string " + std::to_string(*wanted.rbegin()) + ", which " + part->target +
+                    " does not hold");
   }
   return std::move(reader.strings);
 }

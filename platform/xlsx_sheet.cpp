@@ -12,10 +12,14 @@ class SheetReader : public XmlHandler {
  public:
   void start(std::string_view name, const XmlAttributes& attributes) override {
     if (cell_) return start_in_cell(name, attributes);
-    if (name == "row") start_row(attributes);
-    else if (name == "c") start_cell(attributes);
-    else if (name == "col") start_column(attributes);
-    else if (name == "mergeCell") start_merge(attributes);
+    if (name == "row")
+      start_row(attributes);
+    else if (name == "c")
+      start_cell(attributes);
+    else if (name == "col")
+      start_column(attributes);
+    else if (name == "mergeCell")
+      start_merge(attributes);
   }
 
   void end(std::string_view name) override {
@@ -111,8 +115,8 @@ class SheetReader : public XmlHandler {
 
   std::int64_t row_ = 0;
   int column_ = 0;
-  std::optional<RawCell> cell_;      // the row-1 cell being read
-  std::string* capture_ = nullptr;   // where its character data goes
+  std::optional<RawCell> cell_;     // the row-1 cell being read
+  std::string* capture_ = nullptr;  // where its character data goes
   bool in_inline_ = false;
   StringItemText item_;
 };

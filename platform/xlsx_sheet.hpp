@@ -14,17 +14,17 @@ namespace torvelan::xlsx {
 
 struct RawFormula {
   std::string text;
-  std::string type;                // "normal", "shared", "array", "dataTable"
+  std::string type;                         // "normal", "shared", "array", "dataTable"
   std::optional<std::string> shared_index;  // si, for a shared formula
 };
 
 struct RawCell {
   int column = 0;
   std::optional<std::size_t> style;
-  std::string type = "n";                // the t attribute
-  std::optional<std::string> value;      // <v>
+  std::string type = "n";                  // the t attribute
+  std::optional<std::string> value;        // <v>
   std::optional<std::string> inline_text;  // <is>
-  std::optional<RawFormula> formula;     // <f>
+  std::optional<RawFormula> formula;       // <f>
 };
 
 // Columns first..last of row 1 lie in one merged range starting at first.

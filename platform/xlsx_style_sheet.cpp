@@ -15,12 +15,12 @@ constexpr std::string_view MAIN_NS = "http://schemas.openxmlformats.org/spreadsh
 // What a styles part may name; anything else read from a layout is left out.
 constexpr std::string_view UNDERLINES[] = {"single", "double", "singleAccounting", "doubleAccounting"};
 constexpr std::string_view SCRIPTS[] = {"superscript", "subscript"};
-constexpr std::string_view PATTERNS[] = {
-    "solid", "mediumGray", "darkGray", "lightGray", "darkHorizontal", "darkVertical", "darkDown", "darkUp",
-    "darkGrid", "darkTrellis", "lightHorizontal", "lightVertical", "lightDown", "lightUp", "lightGrid",
-    "lightTrellis", "gray125", "gray0625"};
-constexpr std::string_view HORIZONTALS[] = {"left", "center", "right", "fill", "justify", "centerContinuous",
-                                            "distributed"};
+constexpr std::string_view PATTERNS[] = {"solid",           "mediumGray",    "darkGray",  "lightGray", "darkHorizontal",
+                                         "darkVertical",    "darkDown",      "darkUp",    "darkGrid",  "darkTrellis",
+                                         "lightHorizontal", "lightVertical", "lightDown", "lightUp",   "lightGrid",
+                                         "lightTrellis",    "gray125",       "gray0625"};
+constexpr std::string_view HORIZONTALS[] = {"left",    "center",           "right",      "fill",
+                                            "justify", "centerContinuous", "distributed"};
 constexpr std::string_view VERTICALS[] = {"top", "center", "bottom", "justify", "distributed"};
 
 // Number formats are not copied, so a date heading gets a display of its own.
@@ -36,7 +36,6 @@ template <std::size_t N>
 bool known(const std::string_view (&names)[N], std::string_view name) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
-
 
 std::string attribute(std::string_view name, std::string_view value) {
   std::string out = " ";
@@ -59,7 +58,8 @@ std::string font_xml(const Font& font) {
   if (font.bold) out += "<b/>";
   if (font.italic) out += "<i/>";
   if (font.strike) out += "<strike/>";
-  if (known(UNDERLINES, font.underline)) out += font.underline == "single" ? "<u/>" : "<u" + attribute("val", font.underline) + "/>";
+  if (known(UNDERLINES, font.underline))
+    out += font.underline == "single" ? "<u/>" : "<u" + attribute("val", font.underline) + "/>";
   if (known(SCRIPTS, font.vert_align)) out += "<vertAlign" + attribute("val", font.vert_align) + "/>";
   // A size that is no positive number would be written as text no reader accepts.
   double size = std::isfinite(font.size) && font.size > 0 ? font.size : 11;
@@ -134,7 +134,8 @@ int StyleSheet::add(const Cell& cell) {
 std::string StyleSheet::xml() const {
   std::vector<std::string> displays;
   for (const DateDisplay& d : {TIME_ONLY, DATE_AND_TIME, DATE_ONLY})
-    displays.push_back("<numFmt" + attribute("numFmtId", std::to_string(d.id)) + attribute("formatCode", d.code) + "/>");
+    displays.push_back("<numFmt" + attribute("numFmtId", std::to_string(d.id)) + attribute("formatCode", d.code) +
+                       "/>");
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet" + attribute("xmlns", MAIN_NS) +
          ">" + counted("numFmts", displays) + counted("fonts", fonts_) + counted("fills", fills_) +
          "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"

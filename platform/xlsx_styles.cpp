@@ -37,7 +37,8 @@ class StylesReader : public XmlHandler {
     if (depth_ == 2) section_ = name;
     if (section_ == "numFmts" && name == "numFmt") {
       append_bounded(number_format_codes,
-                     std::pair(number_or(attributes.get("numFmtId"), -1), std::string(attributes.get("formatCode").value_or(""))),
+                     std::pair(number_or(attributes.get("numFmtId"), -1),
+                               std::string(attributes.get("formatCode").value_or(""))),
                      MAX_LIST_ENTRIES, "number formats");
     } else if (section_ == "fonts") {
       start_font(name, attributes);
@@ -68,18 +69,24 @@ class StylesReader : public XmlHandler {
     if (fonts.empty()) return;
     RawFont& raw = fonts.back();
     Font& font = raw.font;
-    if (name == "b") font.bold = on_unless_off(attributes);
-    else if (name == "i") font.italic = on_unless_off(attributes);
-    else if (name == "strike") font.strike = on_unless_off(attributes);
+    if (name == "b")
+      font.bold = on_unless_off(attributes);
+    else if (name == "i")
+      font.italic = on_unless_off(attributes);
+    else if (name == "strike")
+      font.strike = on_unless_off(attributes);
     else if (name == "u") {
       std::string_view style = attributes.get("val").value_or("single");
       font.underline = style == "none" ? "" : std::string(style);
     } else if (name == "vertAlign") {
       std::string_view position = attributes.get("val").value_or("");
       font.vert_align = position == "baseline" ? "" : std::string(position);
-    } else if (name == "sz") font.size = number_or(attributes.get("val"), font.size);
-    else if (name == "name") font.name = attributes.get("val").value_or(font.name);
-    else if (name == "color") raw.color = stored_color_from(attributes);
+    } else if (name == "sz")
+      font.size = number_or(attributes.get("val"), font.size);
+    else if (name == "name")
+      font.name = attributes.get("val").value_or(font.name);
+    else if (name == "color")
+      raw.color = stored_color_from(attributes);
   }
 
   void start_fill(std::string_view name, const XmlAttributes& attributes) {
@@ -90,9 +97,12 @@ class StylesReader : public XmlHandler {
     if (fills.empty()) return;
     RawFill& raw = fills.back();
     // A gradient has no pattern; it stays "none".
-    if (name == "patternFill") raw.fill.pattern = attributes.get("patternType").value_or("none");
-    else if (name == "fgColor") raw.fg = stored_color_from(attributes);
-    else if (name == "bgColor") raw.bg = stored_color_from(attributes);
+    if (name == "patternFill")
+      raw.fill.pattern = attributes.get("patternType").value_or("none");
+    else if (name == "fgColor")
+      raw.fg = stored_color_from(attributes);
+    else if (name == "bgColor")
+      raw.bg = stored_color_from(attributes);
   }
 
   void start_cell_format(std::string_view name, const XmlAttributes& attributes) {

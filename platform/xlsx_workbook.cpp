@@ -57,7 +57,8 @@ Workbook read_workbook(const Package& package) {
   const SheetEntry& sheet = reader.sheets[tab];
   const Relationship* part = find_by_id(workbook.relationships, sheet.relationship_id);
   if (!part || part->external) throw XlsxError("the active sheet \"" + sheet.name + "\" has no part");
-  if (is_kind(*part, "chartsheet")) throw XlsxError("the active sheet \"" + sheet.name + "\" is a chart sheet, not a worksheet");
+  if (is_kind(*part, "chartsheet"))
+    throw XlsxError("the active sheet \"" + sheet.name + "\" is a chart sheet, not a worksheet");
   if (!is_kind(*part, "worksheet")) throw XlsxError("the active sheet \"" + sheet.name + "\" is not a worksheet");
   if (!package.has_part(part->target)) {
     throw XlsxError("the active sheet \"" + sheet.name + "\" is missing: the workbook has no part " + part->target);

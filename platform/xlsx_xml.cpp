@@ -36,9 +36,7 @@ std::optional<std::string_view> XmlAttributes::get_namespaced(std::string_view l
 }
 
 XmlParser::XmlParser(XmlHandler& handler, std::string part_name)
-    : expat_(XML_ParserCreate(nullptr)),
-      handler_(handler),
-      part_name_(std::move(part_name)) {
+    : expat_(XML_ParserCreate(nullptr)), handler_(handler), part_name_(std::move(part_name)) {
   if (!expat_) throw std::bad_alloc();
   XML_SetUserData(expat_, this);
   XML_SetElementHandler(expat_, &XmlParser::on_start, &XmlParser::on_end);
@@ -85,9 +83,8 @@ void XmlParser::parse(const char* data, int size, bool is_final) {
   if (failure_) std::rethrow_exception(failure_);
   if (status != XML_STATUS_OK) {
     XML_Parser p = expat_;
-    throw XlsxError("malformed XML in " + part_name_ + " at line " +
-                    std::to_string(XML_GetCurrentLineNumber(p)) + ", column " +
-                    std::to_string(XML_GetCurrentColumnNumber(p)) + ": " +
+    throw XlsxError("malformed XML in " + part_name_ + " at line " + std::to_string(XML_GetCurrentLineNumber(p)) +
+                    ", column " + std::to_string(XML_GetCurrentColumnNumber(p)) + ": " +
                     XML_ErrorString(XML_GetErrorCode(p)));
   }
 }

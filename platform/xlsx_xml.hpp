@@ -67,7 +67,8 @@ class XmlParser {
   static void on_end(void* self, const char* name);
   static void on_text(void* self, const char* text, int length);
   static void on_doctype(void* self, const char*, const char*, const char*, int);
-  template <typename Call> void guarded(Call call);
+  template <typename Call>
+  void guarded(Call call);
 
   XML_ParserStruct* expat_;
   XmlHandler& handler_;

@@ -65,8 +65,6 @@ std::string TkDialogs::save_file(const std::string& title, const std::vector<Fil
   return show(words);
 }
 
-std::string TkDialogs::choose_folder(const std::string& title) {
-  return show({"tk_chooseDirectory", "-title", title});
-}
+std::string TkDialogs::choose_folder(const std::string& title) { return show({"tk_chooseDirectory", "-title", title}); }
 
 }  // namespace torvelan::tk

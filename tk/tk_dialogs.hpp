@@ -20,14 +20,14 @@ class TkDialogs : public Dialogs {
 
   std::string open_file(const std::string& title, const std::vector<FileType>& types,
                         const std::string& initial_dir = "") override;
-  std::string save_file(const std::string& title, const std::vector<FileType>& types,
-                        const std::string& initial_dir, const std::string& default_extension) override;
+  std::string save_file(const std::string& title, const std::vector<FileType>& types, const std::string& initial_dir,
+                        const std::string& default_extension) override;
   std::string choose_folder(const std::string& title) override;
   void when_no_dialog(std::function<void()> fn) override;
 
  private:
-  std::string message_box(const char* icon, const char* type, const std::string& title,
-                          const std::string& text, const std::string& owner);
+  std::string message_box(const char* icon, const char* type, const std::string& title, const std::string& text,
+                          const std::string& owner);
   std::string show(const Words& words);
   Interp& tk_;
   DialogGate gate_;

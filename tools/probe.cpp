@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     }
   }
   std::fprintf(stderr, "usage:\n");
-  for (const auto& [name, entry] : registry()) std::fprintf(stderr, "  torvelan-probe %s %s\n", name.c_str(), entry.usage);
+  for (const auto& [name, entry] : registry())
+    std::fprintf(stderr, "  torvelan-probe %s %s\n", name.c_str(), entry.usage);
   return 2;
 }

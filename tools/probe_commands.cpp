@@ -9,19 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tk/tk_poster.hpp"
 #include "tools/probe.hpp"
 #include "ui/app.hpp"
 #include "ui/styles.hpp"
-#include "tk/tk_poster.hpp"
 
 namespace torvelan::probe {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Answers every file dialog with one path and says when a closing box has shown.
 class AnsweringDialogs final : public tk::Dialogs {
@@ -114,11 +112,12 @@ int bench_read(const std::vector<std::string>& args) {
   bench.tk.call({bench.app._map_canvas, "yview", "moveto", 0});
   bench.tk.call({"update", "idletasks"});
   const double scroll = seconds_since(start);
-  std::printf("{\"headings\": %zu, \"fields\": %zu, \"first_read_s\": %.3f, \"second_read_s\": %.3f, "
-              "\"end_and_back_s\": %.3f, \"rss_before_kb\": %ld, \"rss_after_kb\": %ld, \"peak_rss_kb\": %ld, "
-              "\"status\": %s}\n",
-              bench.app.layout_columns.size(), bench.app.xml_field_list.size(), first, second, scroll, before_kb,
-              status_kb("VmRSS"), status_kb("VmHWM"), json_quote(bench.app.status_var.get()).c_str());
+  std::printf(
+      "{\"headings\": %zu, \"fields\": %zu, \"first_read_s\": %.3f, \"second_read_s\": %.3f, "
+      "\"end_and_back_s\": %.3f, \"rss_before_kb\": %ld, \"rss_after_kb\": %ld, \"peak_rss_kb\": %ld, "
+      "\"status\": %s}\n",
+      bench.app.layout_columns.size(), bench.app.xml_field_list.size(), first, second, scroll, before_kb,
+      status_kb("VmRSS"), status_kb("VmHWM"), json_quote(bench.app.status_var.get()).c_str());
   return bench.closed.get().empty() ? 0 : 1;
 }
 

@@ -40,16 +40,20 @@ double thread_cpu_seconds() {
 class PrintingSink : public ReportSink {
  public:
   void progress(std::size_t processed, std::size_t total, double t0) override {
-    print(nlohmann::json{{"report", "progress"}, {"processed", processed}, {"total", total},
-                         {"seconds", monotonic_seconds() - t0}});
+    print(nlohmann::json{
+        {"report", "progress"}, {"processed", processed}, {"total", total}, {"seconds", monotonic_seconds() - t0}});
   }
   void saving(std::size_t total, double t0) override {
     print(nlohmann::json{{"report", "saving"}, {"total", total}, {"seconds", monotonic_seconds() - t0}});
   }
   void complete(const std::string& output_file, std::size_t total, double elapsed, double rate,
                 std::size_t errors) override {
-    print(nlohmann::json{{"report", "complete"}, {"output_file", output_file}, {"total", total},
-                         {"elapsed", elapsed}, {"rate", rate}, {"errors", errors}});
+    print(nlohmann::json{{"report", "complete"},
+                         {"output_file", output_file},
+                         {"total", total},
+                         {"elapsed", elapsed},
+                         {"rate", rate},
+                         {"errors", errors}});
     finish(true, errors, elapsed, rate);
   }
   void failed(const std::string& message) override {

@@ -13,10 +13,10 @@
 #include "engine/flatten.hpp"
 #include "engine/mapping.hpp"
 #include "engine/receipt_search.hpp"
-#include "ui/mapping_rows.hpp"
 #include "tk/dialogs.hpp"
 #include "tk/interp.hpp"
 #include "tk/poster.hpp"
+#include "ui/mapping_rows.hpp"
 
 namespace torvelan {
 
@@ -76,9 +76,7 @@ class RerOdovurIvIvovuApp {
   bool validate_inputs_basic();
 
   // The engine's receipt search and flattening, reachable as the controller's.
-  static std::vector<std::string> find_xml_files(const std::string& folder) {
-    return torvelan::find_xml_files(folder);
-  }
+  static std::vector<std::string> find_xml_files(const std::string& folder) { return torvelan::find_xml_files(folder); }
   FieldRecord flatten_xml(const std::string& xml_path) const { return torvelan::flatten_xml(xml_path); }
 
   // Reading, mapping and generating (app_read.cpp, app_mapping.cpp, app_generate.cpp).
@@ -149,7 +147,7 @@ class RerOdovurIvIvovuApp {
   std::string progress;
 
  private:
-  std::string wheel_command_;  // the Tcl command of _on_mousewheel, bound while the pointer is on the canvas
+  std::string wheel_command_;            // the Tcl command of _on_mousewheel, bound while the pointer is on the canvas
   std::optional<MappingRows> map_rows_;  // the rows in map_frame, made by _build_mapping_card
 };
 

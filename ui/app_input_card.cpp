@@ -38,17 +38,36 @@ void RerOdovurIvIvovuApp::_build_input_card(const std::string& parent) {
                 tk.command([this](const tk::Args&) { select_layout(); }));
 
   drop_area = child_path(card, "drop_area");
-  tk.call({"label", drop_area, "-text", "⬇  Arrastra y suelta aqui tu archivo layout .xlsx", "-foreground", ACCENT,
-           "-background", DROP_BG, "-highlightthickness", 2, "-highlightbackground", DROP_BORDER, "-font",
-           font("Segoe UI", 9), "-relief", "flat", "-borderwidth", 1, "-cursor", "hand2", "-pady", 10});
+  tk.call({"label",
+           drop_area,
+           "-text",
+           "⬇  Arrastra y suelta aqui tu archivo layout .xlsx",
+           "-foreground",
+           ACCENT,
+           "-background",
+           DROP_BG,
+           "-highlightthickness",
+           2,
+           "-highlightbackground",
+           DROP_BORDER,
+           "-font",
+           font("Segoe UI", 9),
+           "-relief",
+           "flat",
+           "-borderwidth",
+           1,
+           "-cursor",
+           "hand2",
+           "-pady",
+           10});
   tk.call({"pack", drop_area, "-fill", "x", "-pady", pair(6, 12)});
   if (setup.dnd_available) {
     register_file_drop(tk, drop_area, [this](const std::string& data) {
       dialogs.when_no_dialog([this, data] { on_drop_layout(data); });
     });
   } else {
-    tk.call({drop_area, "configure", "-text", "Drag & drop no disponible. Usa el boton Buscar layout...",
-             "-foreground", TEXT_MUTED, "-background", BG_CARD, "-highlightthickness", 0});
+    tk.call({drop_area, "configure", "-text", "Drag & drop no disponible. Usa el boton Buscar layout...", "-foreground",
+             TEXT_MUTED, "-background", BG_CARD, "-highlightthickness", 0});
   }
 
   add_step_caption(tk, child_path(card, "step2"), "PASO 2   Nombre del archivo de salida");

@@ -41,9 +41,28 @@ void RerOdovurIvIvovuApp::_build_instructions_card(const std::string& parent) {
   tk.call({"grid", card, "-row", 0, "-column", 1, "-sticky", "nsew", "-padx", pair(8, 0), "-pady", 0});
 
   const std::string txt = child_path(card, "txt");
-  tk.call({"text", txt, "-wrap", "word", "-font", font("Segoe UI", 9), "-background", BG_CARD, "-foreground",
-           TEXT_DARK, "-relief", "flat", "-highlightthickness", 0, "-padx", 8, "-pady", 4, "-selectbackground",
-           ACCENT, "-selectforeground", "white"});
+  tk.call({"text",
+           txt,
+           "-wrap",
+           "word",
+           "-font",
+           font("Segoe UI", 9),
+           "-background",
+           BG_CARD,
+           "-foreground",
+           TEXT_DARK,
+           "-relief",
+           "flat",
+           "-highlightthickness",
+           0,
+           "-padx",
+           8,
+           "-pady",
+           4,
+           "-selectbackground",
+           ACCENT,
+           "-selectforeground",
+           "white"});
   tk.call({"pack", txt, "-fill", "both", "-expand", 1});
   // The scrollbar lives inside the text, so the text asks only for the scrollbar's room and the
   // card takes its height from the input card.
@@ -52,8 +71,8 @@ void RerOdovurIvIvovuApp::_build_instructions_card(const std::string& parent) {
   tk.call({txt, "configure", "-yscrollcommand", tk::Obj::list({scroll, "set"})});
   tk.call({"pack", scroll, "-side", "right", "-fill", "y"});
 
-  tk.call({txt, "tag", "configure", "title", "-font", font("Segoe UI Semibold", 11), "-foreground", ACCENT,
-           "-spacing1", 4, "-spacing3", 6});
+  tk.call({txt, "tag", "configure", "title", "-font", font("Segoe UI Semibold", 11), "-foreground", ACCENT, "-spacing1",
+           4, "-spacing3", 6});
   tk.call({txt, "tag", "configure", "section", "-font", font("Segoe UI Semibold", 10), "-foreground", TEXT_DARK,
            "-spacing1", 10, "-spacing3", 4});
   tk.call({txt, "tag", "configure", "body", "-font", font("Segoe UI", 9), "-foreground", TEXT_DARK, "-spacing1", 1,
@@ -61,9 +80,7 @@ void RerOdovurIvIvovuApp::_build_instructions_card(const std::string& parent) {
   tk.call({txt, "tag", "configure", "tip", "-font", font("Segoe UI", 9, "italic"), "-foreground", ACCENT_GREEN,
            "-spacing1", 4, "-lmargin1", 8});
 
-  const auto ins = [&](const std::string& text, const char* tag) {
-    tk.call({txt, "insert", "end", text + "\n", tag});
-  };
+  const auto ins = [&](const std::string& text, const char* tag) { tk.call({txt, "insert", "end", text + "\n", tag}); };
   for (const InstructionLine& line : INSTRUCTION_LINES) ins(line.text, line.tag);
   tk.call({txt, "configure", "-state", "disabled"});
 }

@@ -50,7 +50,8 @@ void RerOdovurIvIvovuApp::_build_mapping_card(const std::string& parent) {
   tk.call({"pack", _map_canvas, "-side", "left", "-fill", "both", "-expand", 1});
   tk.call({"pack", scroll, "-side", "right", "-fill", "y"});
   wheel_command_ = tk.command([this](const tk::Args& args) { _on_mousewheel(std::stoi(args.at(0))); });
-  tk.call({"bind", _map_canvas, "<Enter>", tk::Obj::list({tk.command([this](const tk::Args&) { _bind_mousewheel(); })})});
+  tk.call({"bind", _map_canvas, "<Enter>",
+           tk::Obj::list({tk.command([this](const tk::Args&) { _bind_mousewheel(); })})});
   tk.call({"bind", _map_canvas, "<Leave>",
            tk::Obj::list({tk.command([this](const tk::Args&) { _unbind_mousewheel(); })})});
 

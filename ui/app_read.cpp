@@ -2,8 +2,8 @@
 // mapping rows built from both.
 #include <algorithm>
 
-#include "engine/layout.hpp"
 #include "engine/field_catalogue.hpp"
+#include "engine/layout.hpp"
 #include "engine/report_texts.hpp"
 #include "text/trim.hpp"
 #include "ui/app.hpp"

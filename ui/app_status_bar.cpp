@@ -21,8 +21,8 @@ void RerOdovurIvIvovuApp::_build_status_bar() {
   tk.call({"pack", progress, "-side", "right", "-pady", 8});
 
   const std::string status_line = child_path(inner, "status");
-  tk.call({"label", status_line, "-textvariable", status_var.name(), "-background", BG_DARK, "-foreground",
-           "#94a3b8", "-font", font("Segoe UI", 9), "-anchor", "w"});
+  tk.call({"label", status_line, "-textvariable", status_var.name(), "-background", BG_DARK, "-foreground", "#94a3b8",
+           "-font", font("Segoe UI", 9), "-anchor", "w"});
   tk.call({"pack", status_line, "-side", "left", "-fill", "x", "-expand", 1, "-pady", 8});
 }
 

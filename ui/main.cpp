@@ -3,7 +3,5 @@
 #include "update/check.hpp"
 
 int main() {
-  torvelan::run_program([](const torvelan::RootWindow& root) {
-    torvelan::update::check_in_background(root);
-  });
+  torvelan::run_program([](const torvelan::RootWindow& root) { torvelan::update::check_in_background(root); });
 }

@@ -133,8 +133,7 @@ void MappingRows::bind(Slot& slot, std::size_t row) {
   const char* background = odd ? BG_CARD : "#f8fafc";
   tk_.call({slot.frame, "configure", "-style", odd ? "MapRow.TFrame" : "MapRowAlt.TFrame"});
   tk_.call({slot.frame + ".number", "configure", "-text", std::to_string(row), "-background", background});
-  tk_.call({slot.frame + ".heading", "configure", "-text", shown_text(headings_[row - 1]), "-background",
-            background});
+  tk_.call({slot.frame + ".heading", "configure", "-text", shown_text(headings_[row - 1]), "-background", background});
   tk_.call({slot.frame + ".field", "configure", "-textvariable", vars_[row - 1].name()});
   slot.row = row;
 }
@@ -151,7 +150,8 @@ void MappingRows::release_focus(const Slot& slot) {
 MappingRows::RowParts MappingRows::measure_parts() {
   const std::string& row = slots_[0].frame;
   RowParts parts;
-  parts.others = std::max(number({"winfo", "reqheight", row + ".number"}), number({"winfo", "reqheight", row + ".field"}));
+  parts.others = std::max(number({"winfo", "reqheight", row + ".number"}),
+                          number({"winfo", "reqheight", row + ".field"}));
   const int label = number({"winfo", "reqheight", row + ".heading"});
   parts.padding = number({"winfo", "reqheight", row}) - std::max(parts.others, label);
   return parts;
@@ -195,8 +195,6 @@ void MappingRows::pack_in_order(const std::vector<std::string>& wanted) {
   packed_ = wanted;
 }
 
-int MappingRows::number(const tk::Words& words) {
-  return static_cast<int>(std::lround(std::stod(tk_.call(words))));
-}
+int MappingRows::number(const tk::Words& words) { return static_cast<int>(std::lround(std::stod(tk_.call(words)))); }
 
 }  // namespace torvelan

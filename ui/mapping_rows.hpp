@@ -22,8 +22,7 @@ class MappingRows {
   void clear();
   // One row per heading below the header row header, each offering values (a Tcl list); returns
   // the rows' new text variables in order, and sets the scroll region to the height of them all.
-  std::vector<tk::Var> show(const std::string& header, const std::vector<std::string>& headings,
-                            const tk::Obj& values);
+  std::vector<tk::Var> show(const std::string& header, const std::vector<std::string>& headings, const tk::Obj& values);
   // Packs the rows that the canvas's view reaches and puts map_frame where they belong; rows that stay
   // in view are not touched, and a row leaving view gives up the keyboard focus. Nothing before show().
   void follow_view();

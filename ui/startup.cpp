@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "platform/files.hpp"
+#include "tk/tk_dialogs.hpp"
+#include "tk/tk_poster.hpp"
 #include "ui/app.hpp"
 #include "ui/drag_and_drop.hpp"
 #include "ui/styles.hpp"
-#include "tk/tk_dialogs.hpp"
-#include "tk/tk_poster.hpp"
 
 namespace torvelan {
 namespace {

@@ -49,11 +49,12 @@ std::optional<UpdateInfo> read_version_reply(std::string_view body, std::string_
 std::optional<UpdateInfo> check_for_update(const UpdateSettings& settings) {
   std::string body;
   try {
-    https::get(settings.version_endpoint, settings.version_request, [](const https::ResponseHead&) {},
-               [&body](std::string_view piece) {
-                 if (body.size() + piece.size() > MAX_REPLY_BYTES) throw ReplyTooLong{};
-                 body.append(piece);
-               });
+    https::get(
+        settings.version_endpoint, settings.version_request, [](const https::ResponseHead&) {},
+        [&body](std::string_view piece) {
+          if (body.size() + piece.size() > MAX_REPLY_BYTES) throw ReplyTooLong{};
+          body.append(piece);
+        });
   } catch (...) {
     return std::nullopt;  // the check shows nothing, whatever went wrong
   }
@@ -64,9 +65,8 @@ void check_in_background(const RootWindow& root, const UpdateSettings& settings)
   auto worker = [root, settings] {
     std::optional<UpdateInfo> update_info = check_for_update(settings);
     if (!update_info || update_info->download_url.empty()) return;
-    root.poster.post(500, [root, update_info = *update_info, settings] {
-      prompt_and_install(root, update_info, settings);
-    });
+    root.poster.post(500,
+                     [root, update_info = *update_info, settings] { prompt_and_install(root, update_info, settings); });
   };
   // Start-up fails when the check cannot even start.
   if (!start_background(worker)) throw std::runtime_error("cannot start the update check");

@@ -26,7 +26,8 @@ void do_download(const RootWindow& root, const UpdateInfo& update_info, const Pr
     error = "Error desconocido";
   }
   if (error.empty()) {
-    root.poster.post(0, [root, installer_path, win, settings] { _launch_installer(root, installer_path, win, settings); });
+    root.poster.post(0,
+                     [root, installer_path, win, settings] { _launch_installer(root, installer_path, win, settings); });
   } else {
     root.poster.post(0, [root, win, error] { _download_failed(root, win, error); });
   }

@@ -17,7 +17,8 @@ void prompt_and_install(const RootWindow& root, const UpdateInfo& update_info, c
   root.dialogs.when_no_dialog([root, update_info, settings] {
     if (!root.dialogs.ask_yes_no("Actualización disponible", offer_text(update_info), ROOT)) return;
     ProgressWindow win = open_progress_window(root.tk, update_info.version);
-    if (!start_download_thread(root, update_info, win, settings)) _download_failed(root, win, "No se pudo iniciar la descarga");
+    if (!start_download_thread(root, update_info, win, settings))
+      _download_failed(root, win, "No se pudo iniciar la descarga");
   });
 }
 

@@ -20,8 +20,8 @@ ProgressWindow open_progress_window(tk::Interp& tk, const std::string& version) 
   tk.call({"label", caption, "-text", "Descargando Torvelan v" + version + "...", "-font",
            tk::Obj::list({"Segoe UI", 10})});
   tk.call({"pack", caption, "-pady", tk::Obj::list({16, 8})});
-  tk.call({"ttk::progressbar", win.bar, "-orient", "horizontal", "-mode", "determinate", "-length", 340,
-           "-maximum", 100, "-value", 0});
+  tk.call({"ttk::progressbar", win.bar, "-orient", "horizontal", "-mode", "determinate", "-length", 340, "-maximum",
+           100, "-value", 0});
   tk.call({"pack", win.bar, "-padx", 20});
   tk.call({"label", win.pct_label, "-text", "0%", "-font", tk::Obj::list({"Segoe UI", 9})});
   tk.call({"pack", win.pct_label, "-pady", tk::Obj::list({4, 0})});
@@ -36,8 +36,8 @@ void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long d
   auto percent = static_cast<long long>(static_cast<double>(downloaded) / to_double(total) * 100);
   tk.call({progress_win.bar, "configure", "-value", static_cast<double>(percent)});
   tk.call({progress_win.pct_label, "configure", "-text",
-           std::to_string(percent) + "%  (" + std::to_string(downloaded / 1024) + " / " +
-               quotient_digits(total, 1024) + " KB)"});
+           std::to_string(percent) + "%  (" + std::to_string(downloaded / 1024) + " / " + quotient_digits(total, 1024) +
+               " KB)"});
   tk.call({"update", "idletasks"});
 }
 

@@ -20,8 +20,7 @@ struct ProgressWindow {
 ProgressWindow open_progress_window(tk::Interp& tk, const std::string& version);
 
 // Shows (downloaded, total) in the progress window; dropped once the window has been closed.
-void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded,
-                 const DecimalInteger& total);
+void on_progress(tk::Interp& tk, const ProgressWindow& progress_win, long long downloaded, const DecimalInteger& total);
 
 // Destroys the progress window, and with it the grab, unless it is gone already.
 void close_progress_window(tk::Interp& tk, const ProgressWindow& progress_win);

@@ -20,11 +20,11 @@ inline constexpr const char* INSTALLER_PUBLISHER = "Torvelan Software S.A. de C.
 
 struct UpdateSettings {
   std::string update_base_url;
-  std::string version_endpoint;              // update_base_url + VERSION_PATH, nothing added or removed
-  https::HttpsOptions version_request;       // REQUEST_TIMEOUT, system trust, http allowed
-  https::HttpsOptions installer_request;     // DOWNLOAD_TIMEOUT, system trust, https only
-  codesign::TrustPolicy installer_trust;     // system trust, INSTALLER_PUBLISHER
-  std::string temp_folder;                   // the system's temporary folder
+  std::string version_endpoint;           // update_base_url + VERSION_PATH, nothing added or removed
+  https::HttpsOptions version_request;    // REQUEST_TIMEOUT, system trust, http allowed
+  https::HttpsOptions installer_request;  // DOWNLOAD_TIMEOUT, system trust, https only
+  codesign::TrustPolicy installer_trust;  // system trust, INSTALLER_PUBLISHER
+  std::string temp_folder;                // the system's temporary folder
   std::string opener = shell::DEFAULT_OPENER;
 };
 

@@ -4,4 +4,4 @@
 namespace torvelan {
 // The project's dotted version as the build sets it, read by update::_parse_version like the reply's.
 extern const char* const PROGRAM_VERSION;
-}
+}  // namespace torvelan

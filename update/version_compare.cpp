@@ -20,8 +20,7 @@ std::optional<Version> _parse_version(std::string_view text) {
 }
 
 bool is_newer(const Version& candidate, const Version& current) {
-  return std::lexicographical_compare_three_way(candidate.begin(), candidate.end(), current.begin(),
-                                                current.end()) > 0;
+  return std::lexicographical_compare_three_way(candidate.begin(), candidate.end(), current.begin(), current.end()) > 0;
 }
 
 }  // namespace torvelan::update

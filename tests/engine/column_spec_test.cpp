@@ -13,8 +13,11 @@ TEST(ColumnSpec, OneEntryPerHeadingWithItsKeyAndDateFlag) {
     const char* key;
     bool is_date;
   };
-  Expected expected[] = {{"nomina12:Nomina@FechaPago", true}, {"cfdi:Receptor@Rfc", false}, {"", false},
-                         {"", true}, {"cfdi:Receptor@Rfc", false}};
+  Expected expected[] = {{"nomina12:Nomina@FechaPago", true},
+                         {"cfdi:Receptor@Rfc", false},
+                         {"", false},
+                         {"", true},
+                         {"cfdi:Receptor@Rfc", false}};
   for (std::size_t i = 0; i < spec.size(); ++i) {
     EXPECT_EQ(spec[i].column, static_cast<int>(i + 1));
     EXPECT_EQ(spec[i].field_key, expected[i].key) << i;

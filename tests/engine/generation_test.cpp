@@ -60,8 +60,8 @@ class Generation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     receipts_ = new TempDir;
-    auto made = test::run_command({"/usr/bin/python3", test::shared_dir() + "/tools/gen_receipts.py",
-                                   receipts_->path(), "--count", "1250"});
+    auto made = test::run_command({"/usr/bin/python3", test::shared_dir() + "/tools/gen_receipts.py", receipts_->path(),
+                                   "--count", "1250"});
     ASSERT_EQ(made.status, 0);
     std::filesystem::create_directory(receipts_->file("folder.xml"));
     test::write_file(receipts_->file("broken.xml"), "<cfdi:Comprobante");
@@ -184,9 +184,9 @@ TEST_F(Generation, HeaderRowAndWidthsComeFromTheLayout) {
 TEST_F(Generation, EachColumnTakesItsValueAsText) {
   TempDir out;
   std::string long_text(40000, 'x');
-  test::write_file(out.file("r1.xml"),
-                   R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" Folio="00123" )"
-                   R"(Fecha="2024-01-05T09:20:30" Blanco="   " Formula="=1+2" Largo=")" + long_text + R"("/>)");
+  test::write_file(out.file("r1.xml"), R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" Folio="00123" )"
+                                       R"(Fecha="2024-01-05T09:20:30" Blanco="   " Formula="=1+2" Largo=")" +
+                                           long_text + R"("/>)");
   test::write_file(out.file("r2.xml"),
                    R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" Folio="7" Fecha="no es fecha" )"
                    R"(Blanco=""/>)");
@@ -196,8 +196,7 @@ TEST_F(Generation, EachColumnTakesItsValueAsText) {
                         {7, "cfdi:Comprobante@Formula", false}, {8, "cfdi:Comprobante@Ausente", false},
                         {9, "cfdi:Comprobante@Largo", false},   {10, "cfdi:Comprobante@Folio", false}};
   RecordingSink sink;
-  _generate_excel_worker(copy_layout(layout(), out), {out.file("r1.xml"), out.file("r2.xml")}, spec, "salida", 2,
-                         sink);
+  _generate_excel_worker(copy_layout(layout(), out), {out.file("r1.xml"), out.file("r2.xml")}, spec, "salida", 2, sink);
   ASSERT_EQ(sink.events.back(), "complete 2 errors=0");
 
   json book = test::read_workbook(out.file("salida.xlsx"));
@@ -229,14 +228,25 @@ TEST_F(Generation, AFailureIsTheOneFinalReportAndChangesNoFile) {
     std::vector<std::string> events;
   };
   const std::vector<Case> cases{
-      {"layout missing", "salida", [](const TempDir& d) { std::filesystem::remove(d.file("layout.xlsx")); }, {}, {"failed"}},
-      {"layout not a workbook", "salida", [](const TempDir& d) { test::write_file(d.file("layout.xlsx"), "text"); },
-       {}, {"failed"}},
-      {"target is a non-empty folder", "salida",
-       [](const TempDir& d) { test::write_file(d.file("salida.xlsx/kept.txt"), "kept"); }, {},
+      {"layout missing",
+       "salida",
+       [](const TempDir& d) { std::filesystem::remove(d.file("layout.xlsx")); },
+       {},
+       {"failed"}},
+      {"layout not a workbook",
+       "salida",
+       [](const TempDir& d) { test::write_file(d.file("layout.xlsx"), "text"); },
+       {},
+       {"failed"}},
+      {"target is a non-empty folder",
+       "salida",
+       [](const TempDir& d) { test::write_file(d.file("salida.xlsx/kept.txt"), "kept"); },
+       {},
        {"progress 500/600", "saving 600", "failed"}},
-      {"disk full while replacing the layout itself", "layout", [](const TempDir&) {},
-4096,
+      {"disk full while replacing the layout itself",
+       "layout",
+       [](const TempDir&) {},
+       4096,
        {"progress 500/600", "saving 600", "failed"}},
   };
   for (const auto& c : cases) {
@@ -261,10 +271,10 @@ TEST_F(Generation, AFailureIsTheOneFinalReportAndChangesNoFile) {
 TEST_F(Generation, NoCompletionOverADamagedFile) {
   struct Case {
     const char* label;
-    std::string target_disk;        // a tmpfs of this size holds the output's folder
-    bool full_temp_folder;          // the system's temporary folder is full
+    std::string target_disk;  // a tmpfs of this size holds the output's folder
+    bool full_temp_folder;    // the system's temporary folder is full
     std::optional<rlim_t> file_size_limit;
-    std::string reason;             // in the failure report; empty: the run completes
+    std::string reason;  // in the failure report; empty: the run completes
   };
   const std::vector<Case> cases{
       {"full target folder", "16k", false, {}, "No space left on device"},

@@ -155,10 +155,11 @@ TEST(ReadLayoutHeadings, JoinsRichTextRunsAndReadsErrors) {
   parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + test::MAIN_NS +
                                   "\"><si><r><t>Sueldo</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> base</t></r>"
                                   "<rPh sb=\"0\" eb=\"2\"><t>SB</t></rPh></si></sst>";
-  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(
-      {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "sharedStrings", "sharedStrings.xml"}});
+  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                                      {"rId2", "sharedStrings", "sharedStrings.xml"}});
   test::write_parts(dir.file("layout.xlsx"), parts);
-  EXPECT_EQ(read_layout_headings(dir.file("layout.xlsx")), (std::vector<std::string>{"Sueldo base", "#DIV/0!", "Total neto"}));
+  EXPECT_EQ(read_layout_headings(dir.file("layout.xlsx")),
+            (std::vector<std::string>{"Sueldo base", "#DIV/0!", "Total neto"}));
 }
 
 TEST(ReadLayoutHeadings, FailsOnAWorkbookItCannotRead) {

@@ -9,8 +9,8 @@
 namespace torvelan {
 namespace {
 
-const FieldCatalogue FIVE = {"cfdi:Comprobante@Fecha", "cfdi:Emisor@Nombre", "cfdi:Emisor@Rfc",
-                              "cfdi:Receptor@Nombre", "cfdi:Receptor@Rfc"};
+const FieldCatalogue FIVE = {"cfdi:Comprobante@Fecha", "cfdi:Emisor@Nombre", "cfdi:Emisor@Rfc", "cfdi:Receptor@Nombre",
+                             "cfdi:Receptor@Rfc"};
 
 FieldCatalogue numbered(int size) {
   FieldCatalogue keys;
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"18446744073709551617", ""},  // 2^64 + 1 would wrap to 1
         Case{"\u00b2", ""},                // a superscript two is no decimal digit
         // column letters, whatever their case, never read as a name
-        Case{"b", "cfdi:Emisor@Nombre"}, Case{"B", "cfdi:Emisor@Nombre"}, Case{"nombre", ""},
-        Case{"F", ""}, Case{"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", ""},
+        Case{"b", "cfdi:Emisor@Nombre"}, Case{"B", "cfdi:Emisor@Nombre"}, Case{"nombre", ""}, Case{"F", ""},
+        Case{"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", ""},
         // exact key, then comparison forms: equal first, then contained
         Case{"cfdi:Emisor@Rfc", "cfdi:Emisor@Rfc"}, Case{"CFDI:EMISOR@RFC", "cfdi:Emisor@Rfc"},
         Case{"receptor nombre", "cfdi:Receptor@Nombre"}, Case{"Emisor", ""}, Case{"@Nombre", "cfdi:Emisor@Nombre"},

@@ -39,8 +39,10 @@ struct Rows {
 TEST(CollectMapping, OneEntryPerDistinctHeadingAtItsFirstPlace) {
   Rows rows{{{"RFC", "B"}, {"Nombre", "3. C. cfdi:Receptor@Nombre"}, {"Vacio", "  "}}};
   auto mapping = collect_mapping({"RFC", "Nombre", "Vacio", "RFC", "Sin fila"}, rows, KEYS);
-  ColumnMapping expected = {
-      {"RFC", "cfdi:Emisor@Rfc"}, {"Nombre", "cfdi:Receptor@Nombre"}, {"Vacio", ""}, {"Sin fila", ""}};
+  ColumnMapping expected = {{"RFC", "cfdi:Emisor@Rfc"},
+                            {"Nombre", "cfdi:Receptor@Nombre"},
+                            {"Vacio", ""},
+                            {"Sin fila", ""}};
   EXPECT_EQ(mapping, expected);
   EXPECT_TRUE(maps_any_column(mapping));
 }
@@ -83,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Autofill,
     ::testing::Values(
         // the table's preferred candidate over an earlier key the search would find
-        AutofillCase{"Nombre", KEYS, "cfdi:Receptor@Nombre"},
-        AutofillCase{"RFC Trabajador", KEYS, "cfdi:Receptor@Rfc"},
+        AutofillCase{"Nombre", KEYS, "cfdi:Receptor@Nombre"}, AutofillCase{"RFC Trabajador", KEYS, "cfdi:Receptor@Rfc"},
         AutofillCase{"  RFC  -Cliente", KEYS, "cfdi:Emisor@Rfc"},
         // the second candidate when the first is missing
         AutofillCase{"Fecha Inicio (ddmmyyyy)",
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"nomina12:Nomina@FechaInicialPago", "nomina12:Receptor@FechaInicioRelLaboral"},
                      "nomina12:Nomina@FechaInicialPago"},
         AutofillCase{"Sucursal", {"cfdi:Comprobante@LugarExpedicion"}, "cfdi:Comprobante@LugarExpedicion"},
-        AutofillCase{"RFC proveedor", {"tfd:TimbreFiscalDigital@RfcProvCertif"},
+        AutofillCase{"RFC proveedor",
+                     {"tfd:TimbreFiscalDigital@RfcProvCertif"},
                      "tfd:TimbreFiscalDigital@RfcProvCertif"},
         // no candidate in the catalogue: the search, inside words too, no equality step
         AutofillCase{"Total", {"cfdi:Comprobante@SubTotal", "cfdi:Comprobante@Total"}, "cfdi:Comprobante@SubTotal"},
@@ -106,9 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SuggestedMap, HoldsTheSevenRowsInComparisonForm) {
   std::vector<std::string_view> headings;
   for (const auto& row : SUGGESTED_MAP) headings.push_back(row.heading);
-  EXPECT_EQ(headings, (std::vector<std::string_view>{"rfc trabajador", "nombre", "rfc cliente",
-                                                     "fecha inicio ddmmyyyy", "fecha fin ddmmyyyy", "sucursal",
-                                                     "rfc proveedor"}));
+  EXPECT_EQ(headings, (std::vector<std::string_view>{"rfc trabajador", "nombre", "rfc cliente", "fecha inicio ddmmyyyy",
+                                                     "fecha fin ddmmyyyy", "sucursal", "rfc proveedor"}));
   EXPECT_EQ(SUGGESTED_MAP[4].candidates, std::vector<std::string_view>{"nomina12:Nomina@FechaFinalPago"});
 }
 

@@ -38,19 +38,19 @@ TEST_P(NumberForms, RoundTheExactDoubleWithTiesToEven) {
   EXPECT_EQ(format_elapsed(c.value), c.elapsed) << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NumberForms,
-    ::testing::Values(Rounding{0.0, "0", "0", "0.0"}, Rounding{0.25, "0", "0", "0.2"},
-                      Rounding{0.35, "0", "0", "0.3"},   // 0.34999999999999997...
-                      Rounding{0.45, "0", "0", "0.5"},   // 0.45000000000000001...
-                      Rounding{0.75, "1", "1", "0.8"}, Rounding{2.5, "2", "2", "2.5"},
-                      Rounding{3.5, "4", "4", "3.5"}, Rounding{2.25, "2", "2", "2.2"},
-                      Rounding{1234.5, "1,234", "1234", "1234.5"}, Rounding{12345.67, "12,346", "12346", "12345.7"},
-                      Rounding{1234567.05, "1,234,567", "1234567", "1234567.1"},  // just above .05
-                      Rounding{0.15, "0", "0", "0.1"},  // just below .15
-                      Rounding{999999.96, "1,000,000", "1000000", "1000000.0"},
-                      Rounding{1e20, "100,000,000,000,000,000,000", "100000000000000000000",
-                               "100000000000000000000.0"}));
+INSTANTIATE_TEST_SUITE_P(Table, NumberForms,
+                         ::testing::Values(Rounding{0.0, "0", "0", "0.0"}, Rounding{0.25, "0", "0", "0.2"},
+                                           Rounding{0.35, "0", "0", "0.3"},  // 0.34999999999999997...
+                                           Rounding{0.45, "0", "0", "0.5"},  // 0.45000000000000001...
+                                           Rounding{0.75, "1", "1", "0.8"}, Rounding{2.5, "2", "2", "2.5"},
+                                           Rounding{3.5, "4", "4", "3.5"}, Rounding{2.25, "2", "2", "2.2"},
+                                           Rounding{1234.5, "1,234", "1234", "1234.5"},
+                                           Rounding{12345.67, "12,346", "12346", "12345.7"},
+                                           Rounding{1234567.05, "1,234,567", "1234567", "1234567.1"},  // just above .05
+                                           Rounding{0.15, "0", "0", "0.1"},                            // just below .15
+                                           Rounding{999999.96, "1,000,000", "1000000", "1000000.0"},
+                                           Rounding{1e20, "100,000,000,000,000,000,000", "100000000000000000000",
+                                                    "100000000000000000000.0"}));
 
 }  // namespace
 }  // namespace torvelan

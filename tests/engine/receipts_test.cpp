@@ -94,7 +94,8 @@ TEST(FieldRecord, LongTextsFollowTheSameRules) {
     record.append_or_set("k", "");
     for (int i = 0; i < 3000; ++i) {
       std::string value;
-      for (int length = static_cast<int>(random() % 6); length > 0; --length) value += alphabet[random() % alphabet.size()];
+      for (int length = static_cast<int>(random() % 6); length > 0; --length)
+        value += alphabet[random() % alphabet.size()];
       store_by_the_rules(expected, value);
       record.append_or_set("k", value);
       ASSERT_EQ(*record.find("k"), expected) << "round " << round << ", value " << i << " \"" << value << "\"";
@@ -166,7 +167,8 @@ TEST(Flatten, TextComesBeforeAttributesInDocumentOrder) {
 }
 
 TEST(Flatten, KeysDependOnTheNamespaceNotOnTheWrittenPrefix) {
-  const std::string as_default = std::string("<Comprobante xmlns='") + CFDI + "' Total='1'><Emisor Rfc='X'/></Comprobante>";
+  const std::string as_default = std::string("<Comprobante xmlns='") + CFDI +
+                                 "' Total='1'><Emisor Rfc='X'/></Comprobante>";
   const std::string as_cfdi = std::string("<cfdi:Comprobante xmlns:cfdi='") + CFDI +
                               "' Total='1'><cfdi:Emisor Rfc='X'/></cfdi:Comprobante>";
   const Entries expected{{"cfdi:Comprobante@Total", "1"}, {"cfdi:Emisor@Rfc", "X"}};
@@ -178,8 +180,9 @@ TEST(Flatten, KeysDependOnTheNamespaceNotOnTheWrittenPrefix) {
 }
 
 TEST(Flatten, InternalEntitiesExpand) {
-  const std::string xml = "<!DOCTYPE r [<!ENTITY who 'Juan &amp; Ana'><!ATTLIST r Moneda CDATA 'MXN'>]>"
-                          "<r Nombre='&who;'>&who;</r>";
+  const std::string xml =
+      "<!DOCTYPE r [<!ENTITY who 'Juan &amp; Ana'><!ATTLIST r Moneda CDATA 'MXN'>]>"
+      "<r Nombre='&who;'>&who;</r>";
   EXPECT_EQ(flatten_xml_bytes(xml).entries(),
             (Entries{{"r#text", "Juan & Ana"}, {"r@Nombre", "Juan & Ana"}, {"r@Moneda", "MXN"}}));
 }
@@ -238,8 +241,7 @@ TEST(Flatten, BesideAnUnreadExternalSubsetWhatTheReceiptDeclaresStillExpands) {
       "<!DOCTYPE r SYSTEM 'r.dtd' [<!ENTITY e 'E&amp;'><!ENTITY f '&#38;lt;&e;'><!ATTLIST r M CDATA 'a&e;'>"
       "<!-- &c; --><?pi &p;?><!ENTITY e 'x&undeclared;'>]><!-- &c; -->"
       "<r T='1&e;&#38;&lt;&f;'>&f;<![CDATA[&q;]]></r>";
-  EXPECT_EQ(flatten_xml_bytes(xml).entries(),
-            (Entries{{"r#text", "<E&&q;"}, {"r@T", "1E&&<<E&"}, {"r@M", "aE&"}}));
+  EXPECT_EQ(flatten_xml_bytes(xml).entries(), (Entries{{"r#text", "<E&&q;"}, {"r@T", "1E&&<<E&"}, {"r@M", "aE&"}}));
 }
 
 TEST(Flatten, ExpandingEntitiesCannotBlowUp) {
@@ -283,8 +285,7 @@ TEST(RealReceipts, ShowWhatTheyHold) {
       {"r16-double_nomina01.xml", "nomina12:Nomina@TotalPercepciones", "9786.15 | 64156.64"},
       {"r16-double_nomina01.xml", "nomina12:Nomina@Version", "1.2"},
       {"r16-double_nomina01.xml", "nomina12:Nomina@TotalDeducciones", "5369.93"},
-      {"r23-SpecialCharacters40.xml", "cfdi:Concepto@Descripcion",
-       "Cigarros & ñññññ [o[[p[p óoooo´´ooóóóóóóó \""},
+      {"r23-SpecialCharacters40.xml", "cfdi:Concepto@Descripcion", "Cigarros & ñññññ [o[[p[p óoooo´´ooóóóóóóó \""},
       {"r26-filePdf.xml", "cfdi:Comprobante@Version", "4.0"},
   };
   for (const auto& c : cases) {

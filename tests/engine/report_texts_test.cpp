@@ -29,13 +29,12 @@ TEST_P(Progress, ShowsCountsRateAndTimeLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Progress,
-    ::testing::Values(
-        ProgressCase{1500, 12000, 3.0, "Procesados 1,500/12,000 XML  (500 XML/s  \u00b7  ETA 21s)"},
-        ProgressCase{500, 1000, 0.0, "Procesados 500/1,000 XML  (0 XML/s  \u00b7  ETA 0s)"},
-        ProgressCase{500, 1000, -1.0, "Procesados 500/1,000 XML  (0 XML/s  \u00b7  ETA 0s)"},
-        ProgressCase{1000, 1000, 0.5, "Procesados 1,000/1,000 XML  (2,000 XML/s  \u00b7  ETA 0s)"},
-        // 500 / 0.4 = 1250 per second, 1500 left: 1.2 s
-        ProgressCase{500, 2000, 0.4, "Procesados 500/2,000 XML  (1,250 XML/s  \u00b7  ETA 1s)"}));
+    ::testing::Values(ProgressCase{1500, 12000, 3.0, "Procesados 1,500/12,000 XML  (500 XML/s  \u00b7  ETA 21s)"},
+                      ProgressCase{500, 1000, 0.0, "Procesados 500/1,000 XML  (0 XML/s  \u00b7  ETA 0s)"},
+                      ProgressCase{500, 1000, -1.0, "Procesados 500/1,000 XML  (0 XML/s  \u00b7  ETA 0s)"},
+                      ProgressCase{1000, 1000, 0.5, "Procesados 1,000/1,000 XML  (2,000 XML/s  \u00b7  ETA 0s)"},
+                      // 500 / 0.4 = 1250 per second, 1500 left: 1.2 s
+                      ProgressCase{500, 2000, 0.4, "Procesados 500/2,000 XML  (1,250 XML/s  \u00b7  ETA 1s)"}));
 
 TEST(ReportTexts, CompletionHasAnErrorPartOnlyWithErrors) {
   EXPECT_EQ(completion_text("/out/r.xlsx", 1000, 2.25, 444.5, 0),

@@ -59,7 +59,7 @@ TEST(RowPipe, HoldsAtMostCapacityRowsWhileTheWriterIsBusy) {
     while (pushed < RowPipe::CAPACITY + 1 && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // room for a push past the bound
-    EXPECT_EQ(pushed.load(), RowPipe::CAPACITY + 1);  // the one being written and CAPACITY waiting
+    EXPECT_EQ(pushed.load(), RowPipe::CAPACITY + 1);              // the one being written and CAPACITY waiting
     {
       std::lock_guard lock(mutex);
       released = true;

@@ -57,8 +57,8 @@ TEST(FindXmlFiles, MatchesByTheEndOfTheNameInAnyCase) {
   for (const char* name : {"a.xml", "b.XML", "c.Xml", "d.txt", "e.xml.bak", "f.xmlx", ".xml", "xml", "gxml"}) {
     write_file(dir.file(name), "");
   }
-  EXPECT_THAT(find_xml_files(dir.path()), UnorderedElementsAre(dir.file("a.xml"), dir.file("b.XML"),
-                                                               dir.file("c.Xml"), dir.file(".xml")));
+  EXPECT_THAT(find_xml_files(dir.path()),
+              UnorderedElementsAre(dir.file("a.xml"), dir.file("b.XML"), dir.file("c.Xml"), dir.file(".xml")));
 }
 
 TEST(FindXmlFiles, ASubfolderIsExaminedAfterItsSiblingsMatches) {

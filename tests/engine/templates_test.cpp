@@ -53,24 +53,33 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParseValid,
     ::testing::Values(
         ParseCase{"empty", "{}", {}},
-        ParseCase{"layout", " \n\t{\r\n\"b\" :\"1\" , \"a\":\"\\u00e9\\ud83d\\ude00\\/\"}\n ",
+        ParseCase{"layout",
+                  " \n\t{\r\n\"b\" :\"1\" , \"a\":\"\\u00e9\\ud83d\\ude00\\/\"}\n ",
                   {{"b", "1"}, {"a", "\u00e9\U0001F600/"}}},
-        ParseCase{"repeated name: first place, last value",
-                  R"({"a":"1","b":"2","a":"3"})", {{"a", "3"}, {"b", "2"}}},
+        ParseCase{"repeated name: first place, last value", R"({"a":"1","b":"2","a":"3"})", {{"a", "3"}, {"b", "2"}}},
         ParseCase{"whole numbers keep their digits",
                   R"({"a":5,"b":-12,"c":123456789012345678901234567890,"d":0})",
                   {{"a", "5"}, {"b", "-12"}, {"c", "123456789012345678901234567890"}, {"d", "0"}}},
         ParseCase{"numbers of any size as written",
                   "{\"a\":1e999,\"b\":-1e999,\"c\":" + std::string(321, '9') +
                       ",\"d\":-1E-999,\"e\":[2e+400,{\"f\":123.456e7890}],\"g\":18446744073709551616}",
-                  {{"a", "1e999"}, {"b", "-1e999"}, {"c", std::string(321, '9')}, {"d", "-1E-999"},
-                   {"e", "[2e+400,{\"f\":123.456e7890}]"}, {"g", "18446744073709551616"}}},
+                  {{"a", "1e999"},
+                   {"b", "-1e999"},
+                   {"c", std::string(321, '9')},
+                   {"d", "-1E-999"},
+                   {"e", "[2e+400,{\"f\":123.456e7890}]"},
+                   {"g", "18446744073709551616"}}},
         ParseCase{"other values as written",
                   R"({"f":1.50,"e":2E+3,"t":true,"n":null,"x":[1, "]", {"y":"}"}],"o":{"p":{}}})",
-                  {{"f", "1.50"}, {"e", "2E+3"}, {"t", "true"}, {"n", "null"}, {"x", R"([1, "]", {"y":"}"}])"},
+                  {{"f", "1.50"},
+                   {"e", "2E+3"},
+                   {"t", "true"},
+                   {"n", "null"},
+                   {"x", R"([1, "]", {"y":"}"}])"},
                    {"o", R"({"p":{}})"}}},
         ParseCase{"escaped quotes inside names and nested strings",
-                  R"({"a\"b":"c\\","z":["\"]"]})", {{"a\"b", "c\\"}, {"z", R"(["\"]"])"}}}),
+                  R"({"a\"b":"c\\","z":["\"]"]})",
+                  {{"a\"b", "c\\"}, {"z", R"(["\"]"])"}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ParseTemplate, AValueOtherThanAnObjectIsNoTemplate) {
@@ -80,28 +89,28 @@ TEST(ParseTemplate, AValueOtherThanAnObjectIsNoTemplate) {
 
 TEST(ParseTemplate, RefusesWhatIsNotStrictJsonInUtf8) {
   const std::string refused[] = {
-      "\xEF\xBB\xBF{}",                   // a byte-order mark
-      "{\"a\":\"b\",}",                   // a comma after the last member
-      "{\"a\":\"\xff\"}",                 // invalid UTF-8 inside a string
-      "{\"a\":\"\xc3\"}",                 // a cut sequence
-      "{\"a\":\"\xed\xa0\x80\"}",         // an encoded surrogate
-      "\xc3\xa9{}",                       // non-ASCII outside any string
-      "{} {}",                            // a second value
-      "",                                 // nothing
-      "{\"a\":\"b\"} // note",            // a comment
-      "{\"a\":'b'}",                      // single quotes
-      "{\"a\":\"\x01\"}",                 // a raw control character
-      "{\"a\":01}",                       // a leading zero
-      "{\"a\":01e999}",                   // a leading zero before a huge number
-      "{\"a\":1e999 2}",                  // a huge number, then another value
-      "{\"a\":-}",                        // a sign alone
-      "{\"a\":1.e999}",                   // no digit after the point
-      "{\"a\":1e+}",                      // no digit in the exponent
-      "{\"a\":+1}",                       // a plus sign first
-      "{\"a\":.5}",                       // no digit before the point
-      "{\"a\":1e999x}",                   // a letter after a huge number
-      "{\"a\":nul1e999}",                 // a broken literal
-      std::string(100000, '[') + "{",     // a deep unfinished nest
+      "\xEF\xBB\xBF{}",                // a byte-order mark
+      "{\"a\":\"b\",}",                // a comma after the last member
+      "{\"a\":\"\xff\"}",              // invalid UTF-8 inside a string
+      "{\"a\":\"\xc3\"}",              // a cut sequence
+      "{\"a\":\"\xed\xa0\x80\"}",      // an encoded surrogate
+      "\xc3\xa9{}",                    // non-ASCII outside any string
+      "{} {}",                         // a second value
+      "",                              // nothing
+      "{\"a\":\"b\"} // note",         // a comment
+      "{\"a\":'b'}",                   // single quotes
+      "{\"a\":\"\x01\"}",              // a raw control character
+      "{\"a\":01}",                    // a leading zero
+      "{\"a\":01e999}",                // a leading zero before a huge number
+      "{\"a\":1e999 2}",               // a huge number, then another value
+      "{\"a\":-}",                     // a sign alone
+      "{\"a\":1.e999}",                // no digit after the point
+      "{\"a\":1e+}",                   // no digit in the exponent
+      "{\"a\":+1}",                    // a plus sign first
+      "{\"a\":.5}",                    // no digit before the point
+      "{\"a\":1e999x}",                // a letter after a huge number
+      "{\"a\":nul1e999}",              // a broken literal
+      std::string(100000, '[') + "{",  // a deep unfinished nest
   };
   for (const auto& text : refused) {
     EXPECT_THROW(parse_template(text), TemplateError) << text.substr(0, 40);

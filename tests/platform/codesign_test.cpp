@@ -12,8 +12,8 @@
 namespace torvelan {
 namespace {
 
-using test::PUBLISHER;
 using test::PeLayout;
+using test::PUBLISHER;
 using test::read_file;
 using test::SigningLab;
 using test::TempDir;
@@ -57,22 +57,20 @@ struct Case {
 const Case CASES[] = {
     {"SignedPe32Plus", "publisher", "sha256", true, INTACT, PUBLISHER, false, nullptr},
     {"SignedPe32WithRsaAndSha384", "publisher-rsa", "sha384", false, INTACT, PUBLISHER, false, nullptr},
-    {"SignedThroughAnIntermediateWithoutUsagesWithSha512", "via-intermediate", "sha512", true, INTACT, PUBLISHER,
-     false, nullptr},
-    {"SignedThroughAnIntermediateForServersAndCode", "via-code-intermediate", "sha256", true, INTACT, PUBLISHER,
-     false, nullptr},
-    {"SignedThroughAnIntermediateForAnyUsage", "via-any-usage-intermediate", "sha256", true, INTACT, PUBLISHER,
-     false, nullptr},
-    {"SignedThroughAnIntermediateForServersOnly", "via-server-intermediate", "sha256", true, INTACT, PUBLISHER,
-     false, "chain is not for code signing"},
-    {"ChecksumChangedAfterSigning", "publisher", "sha256", false,
-     [](std::string& f, const PeLayout& l) { put_u32(f, l.checksum_offset, 0x12345678); }, PUBLISHER, false,
+    {"SignedThroughAnIntermediateWithoutUsagesWithSha512", "via-intermediate", "sha512", true, INTACT, PUBLISHER, false,
      nullptr},
-    {"CodeByteFlipped", "publisher", "sha256", true,
-     [](std::string& f, const PeLayout& l) { flip(f, l.code_offset); }, PUBLISHER, false, "does not match"},
+    {"SignedThroughAnIntermediateForServersAndCode", "via-code-intermediate", "sha256", true, INTACT, PUBLISHER, false,
+     nullptr},
+    {"SignedThroughAnIntermediateForAnyUsage", "via-any-usage-intermediate", "sha256", true, INTACT, PUBLISHER, false,
+     nullptr},
+    {"SignedThroughAnIntermediateForServersOnly", "via-server-intermediate", "sha256", true, INTACT, PUBLISHER, false,
+     "chain is not for code signing"},
+    {"ChecksumChangedAfterSigning", "publisher", "sha256", false,
+     [](std::string& f, const PeLayout& l) { put_u32(f, l.checksum_offset, 0x12345678); }, PUBLISHER, false, nullptr},
+    {"CodeByteFlipped", "publisher", "sha256", true, [](std::string& f, const PeLayout& l) { flip(f, l.code_offset); },
+     PUBLISHER, false, "does not match"},
     {"ByteBeforeChecksumFlipped", "publisher", "sha256", false,
-     [](std::string& f, const PeLayout& l) { flip(f, l.checksum_offset - 1); }, PUBLISHER, false,
-     "does not match"},
+     [](std::string& f, const PeLayout& l) { flip(f, l.checksum_offset - 1); }, PUBLISHER, false, "does not match"},
     {"ByteAfterCertificateEntryFlippedPe32", "publisher", "sha256", false,
      [](std::string& f, const PeLayout& l) { flip(f, l.certificate_entry_offset + 8); }, PUBLISHER, false,
      "does not match"},
@@ -80,22 +78,19 @@ const Case CASES[] = {
      [](std::string& f, const PeLayout& l) { flip(f, l.certificate_entry_offset + 8); }, PUBLISHER, false,
      "does not match"},
     {"LastByteBeforeSignatureFlipped", "publisher", "sha256", true,
-     [](std::string& f, const PeLayout& l) { flip(f, table_offset(f, l) - 1); }, PUBLISHER, false,
-     "does not match"},
+     [](std::string& f, const PeLayout& l) { flip(f, table_offset(f, l) - 1); }, PUBLISHER, false, "does not match"},
     {"SignatureValueFlipped", "publisher", "sha256", true,
      [](std::string& f, const PeLayout& l) { flip(f, last_signature_byte(f, l)); }, PUBLISHER, false,
      "signature does not verify"},
     {"OtherPublisher", "other", "sha256", true, INTACT, PUBLISHER, false, "another publisher"},
-    {"PublisherInOtherLetterCase", "publisher", "sha256", true, INTACT, "publicaciones zeravudí, s.a. de c.v.",
-     false, "another publisher"},
-    {"PublisherOnlyAPrefix", "publisher", "sha256", true, INTACT, "Publicaciones Zeravudí", false,
+    {"PublisherInOtherLetterCase", "publisher", "sha256", true, INTACT, "publicaciones zeravudí, s.a. de c.v.", false,
      "another publisher"},
+    {"PublisherOnlyAPrefix", "publisher", "sha256", true, INTACT, "Publicaciones Zeravudí", false, "another publisher"},
     {"NoPublisherAsked", "publisher", "sha256", true, INTACT, "", false, "another publisher"},
     {"RootNotTrusted", "stranger", "sha256", true, INTACT, PUBLISHER, false, "chain does not verify"},
     {"OnlyTheSystemRootsTrusted", "publisher", "sha256", true, INTACT, PUBLISHER, true, "chain does not verify"},
     {"CertificateForServers", "server", "sha256", true, INTACT, PUBLISHER, false, "not for code signing"},
-    {"CertificateWithoutExtendedUsage", "no-usage", "sha256", true, INTACT, PUBLISHER, false,
-     "not for code signing"},
+    {"CertificateWithoutExtendedUsage", "no-usage", "sha256", true, INTACT, PUBLISHER, false, "not for code signing"},
     {"ExpiredSigner", "expired", "sha256", true, INTACT, PUBLISHER, false, "expired"},
     {"Unsigned", "", "", true, INTACT, PUBLISHER, false, "no signature"},
     {"Sha1Signature", "publisher", "sha1", true, INTACT, PUBLISHER, false, "SHA-1"},
@@ -103,8 +98,8 @@ const Case CASES[] = {
      PUBLISHER, false, "does not end the file"},
     {"CutInsideTheHeaders", "publisher", "sha256", true, [](std::string& f, const PeLayout&) { f.resize(0x100); },
      PUBLISHER, false, "too short"},
-    {"BytesAppended", "publisher", "sha256", true, [](std::string& f, const PeLayout&) { f += "payload!"; },
-     PUBLISHER, false, "does not end the file"},
+    {"BytesAppended", "publisher", "sha256", true, [](std::string& f, const PeLayout&) { f += "payload!"; }, PUBLISHER,
+     false, "does not end the file"},
     {"GarbageInTheCertificateTable", "publisher", "sha256", true,
      [](std::string& f, const PeLayout& l) {
        const std::size_t table = table_offset(f, l);
@@ -124,8 +119,7 @@ const Case CASES[] = {
        put_u32(f, l.certificate_entry_offset + 4, static_cast<std::uint32_t>(f.size() - table));
      },
      PUBLISHER, false, "exactly one signature"},
-    {"EmptyFile", "", "", true, [](std::string& f, const PeLayout&) { f.clear(); }, PUBLISHER, false,
-     "cannot be read"},
+    {"EmptyFile", "", "", true, [](std::string& f, const PeLayout&) { f.clear(); }, PUBLISHER, false, "cannot be read"},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }

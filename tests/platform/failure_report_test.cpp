@@ -28,13 +28,13 @@ TEST_P(EscapedFailure, IsWrittenAsOneLineAndGoesNoFurther) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Throws, EscapedFailure,
-    testing::Values(EscapeCase{"nothing", [] {}, ""},
-                    EscapeCase{"exception", [] { throw std::runtime_error("disk gone"); },
-                               "torvelan: thread ended: disk gone\n"},
-                    EscapeCase{"other", [] { throw 42; }, "torvelan: thread ended by an unknown failure\n"}),
-    [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Throws, EscapedFailure,
+                         testing::Values(EscapeCase{"nothing", [] {}, ""},
+                                         EscapeCase{"exception", [] { throw std::runtime_error("disk gone"); },
+                                                    "torvelan: thread ended: disk gone\n"},
+                                         EscapeCase{"other", [] { throw 42; },
+                                                    "torvelan: thread ended by an unknown failure\n"}),
+                         [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvelan

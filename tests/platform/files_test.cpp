@@ -3,10 +3,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -85,9 +85,11 @@ TEST(ReplacingFile, TheReplacedFileKeepsItsModeAndOwner) {
     std::optional<mode_t> earlier_mode;  // none: no earlier file
     bool other_owner;                    // the earlier file belongs to another user and group
   };
-  const std::vector<Case> cases{
-      {"private", 0600, false}, {"group readable", 0640, false}, {"read-only", 0444, false},
-      {"another owner", 0640, true}, {"new file", std::nullopt, false}};
+  const std::vector<Case> cases{{"private", 0600, false},
+                                {"group readable", 0640, false},
+                                {"read-only", 0444, false},
+                                {"another owner", 0640, true},
+                                {"new file", std::nullopt, false}};
   if (::geteuid() != 0) FAIL() << "giving a file to another owner needs root; this test must run as root";
   for (const auto& c : cases) {
     TempDir dir;

@@ -38,7 +38,8 @@ HttpsOptions test_options() {
 Outcome fetch(const std::string& url, const HttpsOptions& options = test_options()) {
   Outcome out;
   try {
-    get(url, options, [&](const ResponseHead& head) { out.heads.push_back(head); },
+    get(
+        url, options, [&](const ResponseHead& head) { out.heads.push_back(head); },
         [&](std::string_view piece) {
           out.piece_sizes.push_back(piece.size());
           out.body.append(piece);
@@ -61,19 +62,21 @@ TEST(Https, SendsOnlyTheUserAgentBesideCurlsOwnHeaders) {
   ASSERT_EQ(fetch(server.url("/v")).error, "");
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
-  std::vector<std::pair<std::string, std::string>> expected{
-      {"Host", server.origin().substr(7)}, {"User-Agent", "Torvelan/test"}, {"Accept", "*/*"}};
+  std::vector<std::pair<std::string, std::string>> expected{{"Host", server.origin().substr(7)},
+                                                            {"User-Agent", "Torvelan/test"},
+                                                            {"Accept", "*/*"}};
   EXPECT_EQ(requests[0].headers, expected);
 }
 
 TEST(Https, StreamsTheBodyInBoundedPiecesAndReadsTheFinalHeadAfterRedirects) {
   std::string body = random_bytes(300000);
-  LocalServer server({{"/start", Route{.status = 302, .reason = "Found",
-                                       .headers = {{"Location", "/final"}, {"Content-Type", "text/html"}}}},
-                      {"/final", Route{.headers = {{"Content-Type", "application/octet-stream"},
-                                                   {"Content-Length", std::to_string(body.size())}},
-                                       .body = body}}},
-                     LocalServer::Mode::Https, loopback_tls());
+  LocalServer server(
+      {{"/start",
+        Route{.status = 302, .reason = "Found", .headers = {{"Location", "/final"}, {"Content-Type", "text/html"}}}},
+       {"/final", Route{.headers = {{"Content-Type", "application/octet-stream"},
+                                    {"Content-Length", std::to_string(body.size())}},
+                        .body = body}}},
+      LocalServer::Mode::Https, loopback_tls());
   Outcome out = fetch(server.url("/start"));
   ASSERT_EQ(out.error, "");
   ASSERT_EQ(out.heads.size(), 1u);
@@ -95,8 +98,8 @@ TEST(Https, HeadOfAnEmptyBodyIsStillDelivered) {
 }
 
 TEST(Https, RepeatedHeadersAreJoined) {
-  LocalServer server({{"/twice", Route{.headers = {{"Content-Type", "application/octet-stream"},
-                                                   {"Content-Type", "text/html"}}}}});
+  LocalServer server(
+      {{"/twice", Route{.headers = {{"Content-Type", "application/octet-stream"}, {"Content-Type", "text/html"}}}}});
   Outcome out = fetch(server.url("/twice"));
   ASSERT_EQ(out.heads.size(), 1u);
   EXPECT_EQ(out.heads[0].content_type, "application/octet-stream, text/html");
@@ -124,12 +127,12 @@ TEST(Https, StatusOutsideSuccessFailsWithCodeAndReason) {
 }
 
 TEST(Https, AddressesThatCannotBeRequestedFailBeforeAnyConnection) {
-  for (std::string url : {"", "/api/v1/version", "127.0.0.1/x", "http://exa mple.com/", "http://", "https://:443/x",
-                          // What no address holds; libcurl would send some of it percent-encoded.
-                          "http://127.0.0.1:9/ver/ñewer", "http://ñ.mx/", "http://127.0.0.1:9/a|b",
-                          "http://127.0.0.1:9/a\\b", "http://127.0.0.1:9/a\"b", "http://127.0.0.1:9/?q=<x>",
-                          "http://127.0.0.1:9/{x}", "http://127.0.0.1:9/a^b`c", "http://127.0.0.1:9/a\tb",
-                          "http://127.0.0.1:9/%zz", "http://127.0.0.1:9/a%2"}) {
+  for (std::string url :
+       {"", "/api/v1/version", "127.0.0.1/x", "http://exa mple.com/", "http://", "https://:443/x",
+        // What no address holds; libcurl would send some of it percent-encoded.
+        "http://127.0.0.1:9/ver/ñewer", "http://ñ.mx/", "http://127.0.0.1:9/a|b", "http://127.0.0.1:9/a\\b",
+        "http://127.0.0.1:9/a\"b", "http://127.0.0.1:9/?q=<x>", "http://127.0.0.1:9/{x}", "http://127.0.0.1:9/a^b`c",
+        "http://127.0.0.1:9/a\tb", "http://127.0.0.1:9/%zz", "http://127.0.0.1:9/a%2"}) {
     EXPECT_EQ(scheme_of(url), "") << url;
     EXPECT_NE(fetch(url).error, "") << url;
   }
@@ -186,8 +189,7 @@ TEST(Https, ContentLengthLeftToTheCallerStillEndsTheBody) {
 }
 
 TEST(Https, CertificateMustChainToTheTrustedRoots) {
-  LocalServer server({{"/x", Route{.body = "x"}}}, LocalServer::Mode::Https,
-                     loopback_tls());
+  LocalServer server({{"/x", Route{.body = "x"}}}, LocalServer::Mode::Https, loopback_tls());
   HttpsOptions system_trust = test_options();
   system_trust.ca_file.clear();
   HttpsOptions wrong_root = test_options();
@@ -202,7 +204,8 @@ TEST(Https, CertificateMustChainToTheTrustedRoots) {
 
 TEST(Https, HttpsOnlyRefusesPlainAddressesAndRedirectsToThemWithoutAskingTheServer) {
   LocalServer plain({{"/installer", Route{.body = "MZ"}}});
-  LocalServer secure({{"/go", Route{.status = 302, .reason = "Found", .headers = {{"Location", plain.url("/installer")}}}}},
+  LocalServer secure({{"/go",
+                       Route{.status = 302, .reason = "Found", .headers = {{"Location", plain.url("/installer")}}}}},
                      LocalServer::Mode::Https, loopback_tls());
   HttpsOptions https_only = test_options();
   https_only.https_only = true;
@@ -226,14 +229,16 @@ TEST(Https, PeerThatAcceptsAndNeverAnswersTimesOut) {
 TEST(Https, FailureInsideACallbackStopsTheTransferAndIsRethrown) {
   LocalServer server({{"/x", Route{.body = random_bytes(200000)}}});
   int pieces = 0;
-  EXPECT_THROW(get(server.url("/x"), test_options(), [](const ResponseHead&) {},
+  EXPECT_THROW(get(
+                   server.url("/x"), test_options(), [](const ResponseHead&) {},
                    [&](std::string_view) {
                      ++pieces;
                      throw std::runtime_error("disk full");
                    }),
                std::runtime_error);
   EXPECT_EQ(pieces, 1);
-  EXPECT_THROW(get(server.url("/x"), test_options(), [](const ResponseHead&) { throw std::logic_error("no"); },
+  EXPECT_THROW(get(
+                   server.url("/x"), test_options(), [](const ResponseHead&) { throw std::logic_error("no"); },
                    [](std::string_view) {}),
                std::logic_error);
 }

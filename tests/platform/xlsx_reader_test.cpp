@@ -27,16 +27,18 @@ Sheet read_parts(const Parts& parts) {
 
 Sheet read_openpyxl(const std::string& body) {
   TempDir dir;
-  std::string script = "import sys, datetime, openpyxl\nfrom openpyxl.styles import *\n"
-                       "wb = openpyxl.Workbook()\nws = wb.active\n" + body + "\nwb.save(sys.argv[1])\n";
+  std::string script =
+      "import sys, datetime, openpyxl\nfrom openpyxl.styles import *\n"
+      "wb = openpyxl.Workbook()\nws = wb.active\n" +
+      body + "\nwb.save(sys.argv[1])\n";
   if (test::run_python(script, {dir.file("book.xlsx")}).status != 0) throw std::runtime_error("openpyxl failed");
   return xlsx::read_active_sheet(dir.file("book.xlsx"));
 }
 
-const std::string SHARED_STRINGS =
-    "<sst xmlns=\"" + test::MAIN_NS + "\"><si><t>Nombre</t></si>"
-    "<si><r><rPr><b/></rPr><t>Sala</t></r><r><t xml:space=\"preserve\">rio base</t></r>"
-    "<rPh sb=\"0\" eb=\"1\"><t>PHONETIC</t></rPh></si><si><t>A_x000D_B</t></si></sst>";
+const std::string SHARED_STRINGS = "<sst xmlns=\"" + test::MAIN_NS +
+                                   "\"><si><t>Nombre</t></si>"
+                                   "<si><r><rPr><b/></rPr><t>Sala</t></r><r><t xml:space=\"preserve\">rio base</t></r>"
+                                   "<rPh sb=\"0\" eb=\"1\"><t>PHONETIC</t></rPh></si><si><t>A_x000D_B</t></si></sst>";
 
 TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
   Parts parts = test::minimal_parts(
@@ -47,8 +49,8 @@ TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
       "<c r=\"I1\" t=\"s\"><v>2</v></c><c r=\"K1\"><v>1E+16</v></c></row>"
       "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>99</v></c></row>");
   parts["xl/sharedStrings.xml"] = SHARED_STRINGS;
-  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(
-      {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "sharedStrings", "sharedStrings.xml"}});
+  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                                      {"rId2", "sharedStrings", "sharedStrings.xml"}});
   Sheet sheet = read_parts(parts);
 
   struct Expected {
@@ -58,12 +60,10 @@ TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
     double number;
   };
   const std::vector<Expected> expected = {
-      {1, CellKind::String, "Nombre", 0},   {2, CellKind::String, "Salario base", 0},
-      {3, CellKind::String, "Inline", 0},   {4, CellKind::Number, "2024", 2024},
-      {5, CellKind::Number, "5.5", 5.5},    {6, CellKind::Boolean, "1", 1},
-      {7, CellKind::Error, "#N/A", 0},      {8, CellKind::Formula, "SUM(A2:A9)", 0},
-      {9, CellKind::String, "A\rB", 0},     {10, CellKind::Empty, "", 0},
-      {11, CellKind::Number, "1E+16", 1e16}, {12, CellKind::Empty, "", 0},
+      {1, CellKind::String, "Nombre", 0},  {2, CellKind::String, "Salario base", 0}, {3, CellKind::String, "Inline", 0},
+      {4, CellKind::Number, "2024", 2024}, {5, CellKind::Number, "5.5", 5.5},        {6, CellKind::Boolean, "1", 1},
+      {7, CellKind::Error, "#N/A", 0},     {8, CellKind::Formula, "SUM(A2:A9)", 0},  {9, CellKind::String, "A\rB", 0},
+      {10, CellKind::Empty, "", 0},        {11, CellKind::Number, "1E+16", 1e16},    {12, CellKind::Empty, "", 0},
   };
   for (const Expected& e : expected) {
     const auto& value = sheet.cell(e.column).value;
@@ -80,9 +80,9 @@ TEST(XlsxReader, ReadsPartsWrittenWithPrefixes) {
   Parts parts = test::minimal_parts("");
   parts["xl/workbook.xml"] = "<x:workbook xmlns:x=\"" + test::MAIN_NS + "\" xmlns:rel=\"" + test::REL_NS +
                              "\"><x:sheets><x:sheet name=\"H\" sheetId=\"1\" rel:id=\"rId1\"/></x:sheets></x:workbook>";
-  parts["xl/worksheets/sheet1.xml"] =
-      "<x:worksheet xmlns:x=\"" + test::MAIN_NS + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\">"
-      "<x:is><x:t>Prefijo</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>";
+  parts["xl/worksheets/sheet1.xml"] = "<x:worksheet xmlns:x=\"" + test::MAIN_NS +
+                                      "\"><x:sheetData><x:row r=\"1\"><x:c r=\"B1\" t=\"inlineStr\">"
+                                      "<x:is><x:t>Prefijo</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>";
   EXPECT_EQ(read_parts(parts).cell(2).value.text, "Prefijo");
 }
 
@@ -92,20 +92,22 @@ TEST(XlsxReader, MarksNumbersShownAsDatesAndReadsTheDateSystem) {
       "<c r=\"C1\" s=\"3\"><v>1</v></c><c r=\"D1\" s=\"4\"><v>1</v></c><c r=\"E1\" s=\"5\"><v>1</v></c>"
       "<c r=\"F1\" s=\"6\"><v>1</v></c><c r=\"G1\" s=\"7\"><v>1</v></c></row>");
   parts["xl/styles.xml"] =
-      "<styleSheet xmlns=\"" + test::MAIN_NS + "\"><numFmts>"
+      "<styleSheet xmlns=\"" + test::MAIN_NS +
+      "\"><numFmts>"
       "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy hh:mm\"/><numFmt numFmtId=\"165\" formatCode=\"&quot;day&quot; 0\"/>"
       "<numFmt numFmtId=\"166\" formatCode=\"[Red]0.00\\d\"/><numFmt numFmtId=\"167\" formatCode=\"[h]:mm\"/></numFmts>"
       "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
       "<xf numFmtId=\"166\"/><xf numFmtId=\"4\"/><xf numFmtId=\"167\"/><xf numFmtId=\"57\"/></cellXfs></styleSheet>";
-  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(
-      {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "styles", "styles.xml"}});
+  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                                      {"rId2", "styles", "styles.xml"}});
   parts["xl/workbook.xml"] = "<workbook xmlns=\"" + test::MAIN_NS + "\" xmlns:r=\"" + test::REL_NS +
                              "\"><workbookPr date1904=\"1\"/><sheets><sheet name=\"H\" sheetId=\"1\" r:id=\"rId1\"/>"
                              "</sheets></workbook>";
   Sheet sheet = read_parts(parts);
   EXPECT_TRUE(sheet.date1904);
   const std::vector<bool> is_date = {true, true, false, false, false, true, true};
-  for (std::size_t i = 0; i < is_date.size(); ++i) EXPECT_EQ(sheet.row1[i].value.is_date, is_date[i]) << "column " << i + 1;
+  for (std::size_t i = 0; i < is_date.size(); ++i)
+    EXPECT_EQ(sheet.row1[i].value.is_date, is_date[i]) << "column " << i + 1;
 }
 
 TEST(XlsxReader, MovesAFormulaSharedAlongRowOne) {
@@ -188,17 +190,23 @@ TEST(XlsxReader, ResolvesThemeIndexedAndTintedColours) {
     std::uint32_t rgb;
   };
   const std::vector<Case> cases = {
-      {"Color(theme=4)", true, 0x4F81BD},           {"Color(theme=4, tint=0.3999755851924192)", true, 0x95B3D7},
-      {"Color(theme=4, tint=0.7999816888943144)", true, 0xDCE6F1}, {"Color(theme=4, tint=-0.249977111117893)", true, 0x366092},
-      {"Color(theme=4, tint=-0.499984740745262)", true, 0x244062}, {"Color(theme=1)", true, 0x000000},
-      {"Color(theme=0)", true, 0xFFFFFF},           {"Color(theme=3)", true, 0x1F497D},
-      {"Color(indexed=10)", true, 0xFF0000},        {"Color(indexed=64)", false, 0},
+      {"Color(theme=4)", true, 0x4F81BD},
+      {"Color(theme=4, tint=0.3999755851924192)", true, 0x95B3D7},
+      {"Color(theme=4, tint=0.7999816888943144)", true, 0xDCE6F1},
+      {"Color(theme=4, tint=-0.249977111117893)", true, 0x366092},
+      {"Color(theme=4, tint=-0.499984740745262)", true, 0x244062},
+      {"Color(theme=1)", true, 0x000000},
+      {"Color(theme=0)", true, 0xFFFFFF},
+      {"Color(theme=3)", true, 0x1F497D},
+      {"Color(indexed=10)", true, 0xFF0000},
+      {"Color(indexed=64)", false, 0},
       {"Color(rgb='FF123456')", true, 0x123456},
   };
   std::string body;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    body += "c = ws.cell(row=1, column=" + std::to_string(i + 1) + ", value='x')\nc.font = Font(color=" +
-            cases[i].color + ")\nc.fill = PatternFill('solid', fgColor=" + cases[i].color + ")\n";
+    body += "c = ws.cell(row=1, column=" + std::to_string(i + 1) +
+            ", value='x')\nc.font = Font(color=" + cases[i].color +
+            ")\nc.fill = PatternFill('solid', fgColor=" + cases[i].color + ")\n";
   }
   body += "ws.cell(row=1, column=" + std::to_string(cases.size() + 1) +
           ", value='g').fill = GradientFill(stop=('FF0000', '0000FF'))\n";
@@ -221,7 +229,8 @@ TEST(XlsxReader, TakesColoursFromTheWorkbooksOwnThemeAndPalette) {
       "<a:dk2><a:srgbClr val=\"202020\"/></a:dk2><a:lt2><a:srgbClr val=\"E0E0E0\"/></a:lt2>"
       "<a:accent1><a:srgbClr val=\"112233\"/></a:accent1></a:clrScheme></a:themeElements></a:theme>";
   parts["xl/styles.xml"] =
-      "<styleSheet xmlns=\"" + test::MAIN_NS + "\"><fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+      "<styleSheet xmlns=\"" + test::MAIN_NS +
+      "\"><fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
       "<font><color theme=\"0\"/></font><font><color theme=\"1\"/></font><font><color theme=\"4\"/></font>"
       "<font><color indexed=\"1\"/></font></fonts><fills><fill><patternFill/></fill></fills><cellXfs><xf/>"
       "<xf fontId=\"1\"/><xf fontId=\"2\"/><xf fontId=\"3\"/><xf fontId=\"4\"/></cellXfs>"
@@ -261,7 +270,9 @@ wb.save(sys.argv[1])
     const auto& expected = header[i];
     SCOPED_TRACE("column " + std::to_string(i + 1));
     // What the other reader leaves unset is the default a spreadsheet program shows.
-    auto text = [](const nlohmann::json& v, const char* unset) { return v.is_null() ? std::string(unset) : v.get<std::string>(); };
+    auto text = [](const nlohmann::json& v, const char* unset) {
+      return v.is_null() ? std::string(unset) : v.get<std::string>();
+    };
     EXPECT_EQ(cell.font.name, text(expected["font"]["name"], "Calibri"));
     EXPECT_EQ(cell.font.size, expected["font"]["size"].is_null() ? 11.0 : expected["font"]["size"].get<double>());
     EXPECT_EQ(cell.font.bold, expected["font"]["bold"]);
@@ -297,9 +308,10 @@ TEST(XlsxReader, AWorkbookWithoutStylesHasTheDefaults) {
 
 TEST(XlsxReader, LooksColumnDefinitionsUpByTheirFirstColumn) {
   Parts parts = test::minimal_parts("<row r=\"1\"/>");
-  parts["xl/worksheets/sheet1.xml"] = test::worksheet_xml(
-      "", "<cols><col min=\"2\" max=\"4\" width=\"20\" customWidth=\"1\"/><col min=\"5\" max=\"5\"/>"
-          "<col min=\"6\" max=\"6\" width=\"0\"/></cols>");
+  parts["xl/worksheets/sheet1.xml"] =
+      test::worksheet_xml("",
+                          "<cols><col min=\"2\" max=\"4\" width=\"20\" customWidth=\"1\"/><col min=\"5\" max=\"5\"/>"
+                          "<col min=\"6\" max=\"6\" width=\"0\"/></cols>");
   Sheet sheet = read_parts(parts);
   EXPECT_EQ(sheet.width_of_definition_at(1), std::nullopt);
   EXPECT_EQ(sheet.width_of_definition_at(2), 20);
@@ -321,9 +333,10 @@ Parts three_sheets(const std::string& views, const std::string& third_kind = "wo
   parts["xl/worksheets/sheet3.xml"] =
       test::worksheet_xml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Tres</t></is></c></row>");
   parts["xl/workbook.xml"] = workbook_with_views(views);
-  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
-                                                                      {"rId2", "worksheet", "/xl/worksheets/sheet2.xml"},
-                                                                      {"rId3", third_kind, "worksheets/sheet3.xml"}});
+  parts["xl/_rels/workbook.xml.rels"] =
+      test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                    {"rId2", "worksheet", "/xl/worksheets/sheet2.xml"},
+                                    {"rId3", third_kind, "worksheets/sheet3.xml"}});
   return parts;
 }
 
@@ -371,14 +384,17 @@ TEST(XlsxReader, RefusesDamagedPartsWithADescription) {
     parts["xl/sharedStrings.xml"] = SHARED_STRINGS;
     parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships(
         {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "sharedStrings", "sharedStrings.xml"}});
-    if (text.empty()) parts.erase(name);
-    else parts[name] = text;
+    if (text.empty())
+      parts.erase(name);
+    else
+      parts[name] = text;
     return parts;
   };
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>", "malformed XML in xl/worksheets/sheet1.xml"},
       {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\"><c r=\"1A\"/></row>"), "invalid reference \"1A\""},
-      {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\"><c r=\"A1\"><v>12abc</v></c></row>"), "invalid number"},
+      {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\"><c r=\"A1\"><v>12abc</v></c></row>"),
+       "invalid number"},
       {"xl/worksheets/sheet1.xml", test::worksheet_xml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>"),
        "shared string 7"},
       {"xl/worksheets/sheet1.xml",
@@ -445,7 +461,8 @@ open(path, 'wb').write(data)
 TEST(XlsxReader, RefusesAPartWhoseDeclaredSizeLiesOrExceedsTheLimit) {
   TempDir dir;
   std::string rows;
-  for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r) + "</v></c></row>";
+  for (int r = 1; r <= 200; ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r) + "</v></c></row>";
   const std::vector<std::pair<std::uint32_t, std::string>> cases = {
       {100, "sheet1.xml holds more data than its declared size"},
       {50'000, "sheet1.xml holds less data than its declared size"},
@@ -469,7 +486,9 @@ TEST(XlsxReader, ReadsTheSameFromBytesAsFromTheFile) {
 TEST(XlsxReader, ReadsTheGeneratedLayoutLikeAnIndependentReader) {
   TempDir dir;
   ASSERT_EQ(test::run_command({"/usr/bin/python3", test::shared_dir() + "/tools/gen_receipts.py", dir.file("gen"),
-                               "--count", "1"}).status, 0);
+                               "--count", "1"})
+                .status,
+            0);
   std::string layout = dir.file("gen/layout.xlsx");
   Sheet sheet = xlsx::read_active_sheet(layout);
   nlohmann::json book = test::read_workbook(layout);

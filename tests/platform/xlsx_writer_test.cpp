@@ -49,16 +49,23 @@ TEST(StreamWriter, HeaderCellsKeepTheirValuesAndTypes) {
   TempDir dir;
   Cell bold_empty;
   bold_empty.font.bold = true;
-  std::vector<Cell> header{value_cell(CellKind::String, "Nombre"), value_cell(CellKind::Number, "12.5", 12.5),
-                           value_cell(CellKind::Boolean, "", 1), value_cell(CellKind::Error, "#N/A"),
-                           value_cell(CellKind::Formula, "SUM(1,2)"), bold_empty,
+  std::vector<Cell> header{value_cell(CellKind::String, "Nombre"),
+                           value_cell(CellKind::Number, "12.5", 12.5),
+                           value_cell(CellKind::Boolean, "", 1),
+                           value_cell(CellKind::Error, "#N/A"),
+                           value_cell(CellKind::Formula, "SUM(1,2)"),
+                           bold_empty,
                            value_cell(CellKind::Number, "45000", 45000, true)};
   json book = write_and_read(dir, [&](StreamWriter& w) { w.append_styled_row(header, false); });
   EXPECT_EQ(book["sheets"], json::array({"Datos"}));
   EXPECT_EQ(book["active"], "Datos");
-  json expected = json::array({{{"v", "Nombre"}, {"t", "s"}}, {{"v", 12.5}, {"t", "n"}}, {{"v", true}, {"t", "b"}},
-                               {{"v", "=#N/A"}, {"t", "f"}}, {{"v", "=SUM(1,2)"}, {"t", "f"}},
-                               {{"v", nullptr}, {"t", "n"}}, {{"v", "2023-03-15 00:00:00"}, {"t", "d"}}});
+  json expected = json::array({{{"v", "Nombre"}, {"t", "s"}},
+                               {{"v", 12.5}, {"t", "n"}},
+                               {{"v", true}, {"t", "b"}},
+                               {{"v", "=#N/A"}, {"t", "f"}},
+                               {{"v", "=SUM(1,2)"}, {"t", "f"}},
+                               {{"v", nullptr}, {"t", "n"}},
+                               {{"v", "2023-03-15 00:00:00"}, {"t", "d"}}});
   EXPECT_EQ(book["rows"][0], expected);
   EXPECT_TRUE(book["header"][5]["font"]["bold"]) << "an empty heading keeps its formatting";
 }
@@ -83,29 +90,54 @@ TEST(StreamWriter, HeaderStylesAreCopied) {
        [](Cell& c) {
          c.font = {"Arial", 14, true, true, true, "double", "superscript", {true, 0xFF0000}};
        },
-       {{"font", {{"name", "Arial"}, {"size", 14}, {"bold", true}, {"italic", true}, {"strike", true},
-                  {"underline", "double"}, {"vert_align", "superscript"}, {"color", "FFFF0000"}}}}},
-      {"black font", [](Cell& c) { c.font.color = {true, 0x000000}; }, {{"font", {{"color", "FF000000"}}}}},
+       {{"font",
+         {{"name", "Arial"},
+          {"size", 14},
+          {"bold", true},
+          {"italic", true},
+          {"strike", true},
+          {"underline", "double"},
+          {"vert_align", "superscript"},
+          {"color", "FFFF0000"}}}}},
+      {"black font",
+       [](Cell& c) {
+         c.font.color = {true, 0x000000};
+       },
+       {{"font", {{"color", "FF000000"}}}}},
       {"accounting underline, subscript",
        [](Cell& c) {
          c.font.underline = "singleAccounting";
          c.font.vert_align = "subscript";
        },
        {{"font", {{"underline", "singleAccounting"}, {"vert_align", "subscript"}}}}},
-      {"solid fill", [](Cell& c) { c.fill = {"solid", {true, 0x1F4E78}, {}}; },
+      {"solid fill",
+       [](Cell& c) {
+         c.fill = {"solid", {true, 0x1F4E78}, {}};
+       },
        {{"fill", {{"pattern", "solid"}, {"fg", "FF1F4E78"}}}}},
-      {"solid fill, both colours", [](Cell& c) { c.fill = {"solid", {true, 0x112233}, {true, 0x445566}}; },
+      {"solid fill, both colours",
+       [](Cell& c) {
+         c.fill = {"solid", {true, 0x112233}, {true, 0x445566}};
+       },
        {{"fill", {{"pattern", "solid"}, {"fg", "FF112233"}, {"bg", "FF445566"}}}}},
-      {"patterned fill", [](Cell& c) { c.fill = {"darkGrid", {true, 0x112233}, {true, 0x445566}}; },
+      {"patterned fill",
+       [](Cell& c) {
+         c.fill = {"darkGrid", {true, 0x112233}, {true, 0x445566}};
+       },
        {{"fill", {{"pattern", "darkGrid"}, {"fg", "FF112233"}, {"bg", "FF445566"}}}}},
-      {"no pattern shows no colour", [](Cell& c) { c.fill = {"none", {true, 0x112233}, {}}; },
+      {"no pattern shows no colour",
+       [](Cell& c) {
+         c.fill = {"none", {true, 0x112233}, {}};
+       },
        {{"fill", {{"pattern", nullptr}}}}},
       {"alignment",
        [](Cell& c) { c.alignment = {"right", "top", true, false, 2, 45}; },
-       {{"alignment", {{"horizontal", "right"}, {"vertical", "top"}, {"wrap", true}, {"indent", 2}, {"rotation", 45}}}}},
+       {{"alignment",
+         {{"horizontal", "right"}, {"vertical", "top"}, {"wrap", true}, {"indent", 2}, {"rotation", 45}}}}},
       {"centred across, shrunk, turned down",
        [](Cell& c) { c.alignment = {"centerContinuous", "center", false, true, 0, 135}; },
-       {{"alignment", {{"horizontal", "centerContinuous"}, {"vertical", "center"}, {"shrink", true}, {"rotation", 135}}}}},
+       {{"alignment",
+         {{"horizontal", "centerContinuous"}, {"vertical", "center"}, {"shrink", true}, {"rotation", 135}}}}},
       {"vertical text", [](Cell& c) { c.alignment.rotation = 255; }, {{"alignment", {{"rotation", 255}}}}},
   };
   TempDir dir;
@@ -121,8 +153,8 @@ TEST(StreamWriter, HeaderStylesAreCopied) {
 TEST(StreamWriter, ColumnWidthsComeOutAsStored) {
   TempDir dir;
   json book = write_and_read(dir, [](StreamWriter& w) {
-    for (auto [column, width] : std::vector<std::pair<int, double>>{
-             {2, 20}, {3, 0}, {4, 20.7109375}, {5, 13}, {6, -1}, {7, 1000}, {8, 1}})
+    for (auto [column, width] :
+         std::vector<std::pair<int, double>>{{2, 20}, {3, 0}, {4, 20.7109375}, {5, 13}, {6, -1}, {7, 1000}, {8, 1}})
       w.set_column_width(column, width);
     w.append_text_row({"x"});
   });
@@ -135,8 +167,8 @@ TEST(StreamWriter, ColumnWidthsComeOutAsStored) {
 }
 
 TEST(StreamWriter, DataCellsAreTextExactlyAsGiven) {
-  const std::vector<std::string> texts{"00123", "45000", "12.50", "2024-01-05", "=1+2", "#N/A", "TRUE",
-                                       "", "  padded  ", "\nline\tbreak", "ñandú ü €"};
+  const std::vector<std::string> texts{"00123", "45000", "12.50",      "2024-01-05",    "=1+2",     "#N/A",
+                                       "TRUE",  "",      "  padded  ", "\nline\tbreak", "ñandú ü €"};
   TempDir dir;
   json book = write_and_read(dir, [&](StreamWriter& w) { w.append_text_row(texts); });
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -193,11 +225,11 @@ TEST(StreamWriter, TheCutCountsTheCharactersAReaderGetsBack) {
     return out;
   };
   const std::vector<std::string> texts{
-      "_x0041_" + std::string(32760, 'a'),                         // exactly the limit, escape first
-      repeat("_x00e9_", 100) + std::string(32000, 'b'),            // 32,700 characters
-      repeat("_x0041_", 5000),                                     // 35,000 characters, cut inside one
-      repeat("\x01", 33000),                                       // control characters only
-      std::string(32766, 'c') + "_x0041_",                         // the look-alike is cut through
+      "_x0041_" + std::string(32760, 'a'),               // exactly the limit, escape first
+      repeat("_x00e9_", 100) + std::string(32000, 'b'),  // 32,700 characters
+      repeat("_x0041_", 5000),                           // 35,000 characters, cut inside one
+      repeat("\x01", 33000),                             // control characters only
+      std::string(32766, 'c') + "_x0041_",               // the look-alike is cut through
   };
   TempDir dir;
   StreamWriter writer(dir.file("out.xlsx"), "Datos");

@@ -91,7 +91,9 @@ class LocalServer {
   static nlohmann::json routes_json(const std::map<std::string, Route>& routes) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [path, route] : routes) {
-      nlohmann::json entry = {{"status", route.status}, {"reason", route.reason}, {"headers", route.headers},
+      nlohmann::json entry = {{"status", route.status},
+                              {"reason", route.reason},
+                              {"headers", route.headers},
                               {"body_hex", hex(route.body)}};
       if (!route.body_file.empty()) entry["body_file"] = route.body_file;
       if (route.declared_length) entry["declared_length"] = *route.declared_length;

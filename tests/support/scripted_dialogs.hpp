@@ -13,9 +13,9 @@
 namespace torvelan::test {
 
 struct ShownDialog {
-  std::string kind;   // "error", "warning", "info", "ask", "open", "save", "folder"
+  std::string kind;  // "error", "warning", "info", "ask", "open", "save", "folder"
   std::string title;
-  std::string text;   // the box's text; for a file dialog its start folder
+  std::string text;  // the box's text; for a file dialog its start folder
   std::string owner;
   bool operator==(const ShownDialog&) const = default;
 };

@@ -46,7 +46,9 @@ const CertificatePlan CERTIFICATES[] = {
 std::string configuration(const std::string& dir) {
   return "[req]\ndistinguished_name = dn\n[dn]\n"
          "[ca]\ndefault_ca = issuing\n"
-         "[issuing]\ndatabase = " + dir + "/index.txt\nnew_certs_dir = " + dir + "/issued\n"
+         "[issuing]\ndatabase = " +
+         dir + "/index.txt\nnew_certs_dir = " + dir +
+         "/issued\n"
          "rand_serial = yes\ndefault_md = sha256\ndefault_days = 30\npolicy = any_name\nunique_subject = no\n"
          "[any_name]\ncommonName = supplied\n"
          "[authority]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
@@ -89,23 +91,23 @@ std::string make_pe_image(bool pe32_plus, std::size_t size) {
   put_le(image, 0x3C, pe_header, 4);
   image.replace(pe_header, 4, std::string("PE\0\0", 4));
   put_le(image, pe_header + 4, pe32_plus ? 0x8664 : 0x14C, 2);  // machine
-  put_le(image, pe_header + 6, 1, 2);                             // one section
+  put_le(image, pe_header + 6, 1, 2);                           // one section
   put_le(image, pe_header + 20, optional_header_size, 2);
-  put_le(image, pe_header + 22, 0x22, 2);                         // executable, large addresses
+  put_le(image, pe_header + 22, 0x22, 2);  // executable, large addresses
   put_le(image, optional_header, pe32_plus ? 0x20B : 0x10B, 2);
-  put_le(image, optional_header + 16, 0x1000, 4);                 // entry point
-  put_le(image, optional_header + 32, 0x1000, 4);                 // section alignment
-  put_le(image, optional_header + 36, 0x200, 4);                  // file alignment
-  put_le(image, optional_header + 56, 0x2000, 4);                 // image size
-  put_le(image, optional_header + 60, 0x200, 4);                  // header size
-  put_le(image, optional_header + 68, 3, 2);                      // console program
+  put_le(image, optional_header + 16, 0x1000, 4);                  // entry point
+  put_le(image, optional_header + 32, 0x1000, 4);                  // section alignment
+  put_le(image, optional_header + 36, 0x200, 4);                   // file alignment
+  put_le(image, optional_header + 56, 0x2000, 4);                  // image size
+  put_le(image, optional_header + 60, 0x200, 4);                   // header size
+  put_le(image, optional_header + 68, 3, 2);                       // console program
   put_le(image, optional_header + (pe32_plus ? 108 : 92), 16, 4);  // data directories
   image.replace(section_table, 5, ".text");
-  put_le(image, section_table + 8, 0x10, 4);     // virtual size
-  put_le(image, section_table + 12, 0x1000, 4);  // virtual address
-  put_le(image, section_table + 16, 0x200, 4);   // raw size
-  put_le(image, section_table + 20, 0x200, 4);   // raw offset
-  put_le(image, section_table + 36, 0x60000020, 4);  // code, readable, executable
+  put_le(image, section_table + 8, 0x10, 4);                           // virtual size
+  put_le(image, section_table + 12, 0x1000, 4);                        // virtual address
+  put_le(image, section_table + 16, 0x200, 4);                         // raw size
+  put_le(image, section_table + 20, 0x200, 4);                         // raw offset
+  put_le(image, section_table + 36, 0x60000020, 4);                    // code, readable, executable
   image.replace(pe_layout(pe32_plus).code_offset, 3, "\x31\xC0\xC3");  // xor eax, eax; ret
   return image;
 }
@@ -151,18 +153,38 @@ void SigningLab::make(const std::string& name) {
 void SigningLab::issue(const CertificatePlan& plan) {
   const std::string name = plan.name;
   const std::string config = dir_.file("openssl.cnf");
-  std::vector<std::string> request = {"/usr/bin/openssl", "req", "-config", config, "-utf8", "-new", "-nodes",
-                                      "-keyout", dir_.file(name + ".key"), "-subj",
-                                      std::string("/CN=") + plan.common_name, "-out", dir_.file(name + ".csr")};
+  std::vector<std::string> request = {"/usr/bin/openssl",
+                                      "req",
+                                      "-config",
+                                      config,
+                                      "-utf8",
+                                      "-new",
+                                      "-nodes",
+                                      "-keyout",
+                                      dir_.file(name + ".key"),
+                                      "-subj",
+                                      std::string("/CN=") + plan.common_name,
+                                      "-out",
+                                      dir_.file(name + ".csr")};
   if (plan.key == KeyKind::ec) {
     request.insert(request.end(), {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"});
   } else {
     request.insert(request.end(), {"-newkey", "rsa:2048"});
   }
   run(request);
-  std::vector<std::string> ca = {"/usr/bin/openssl", "ca", "-batch", "-config", config, "-utf8", "-notext",
-                                 "-in", dir_.file(name + ".csr"), "-out", dir_.file(name + ".pem"),
-                                 "-extensions", plan.extensions};
+  std::vector<std::string> ca = {"/usr/bin/openssl",
+                                 "ca",
+                                 "-batch",
+                                 "-config",
+                                 config,
+                                 "-utf8",
+                                 "-notext",
+                                 "-in",
+                                 dir_.file(name + ".csr"),
+                                 "-out",
+                                 dir_.file(name + ".pem"),
+                                 "-extensions",
+                                 plan.extensions};
   const std::string issuer = plan.issuer;
   if (issuer.empty()) {
     ca.insert(ca.end(), {"-selfsign", "-keyfile", dir_.file(name + ".key")});
@@ -176,8 +198,7 @@ void SigningLab::issue(const CertificatePlan& plan) {
   write_file(dir_.file(name + ".chain"), issuer.empty() ? "" : read_file(dir_.file(name + ".pem")) + issuer_chain);
 }
 
-std::string SigningLab::sign(const std::string& unsigned_path, const std::string& signer,
-                             const std::string& hash) {
+std::string SigningLab::sign(const std::string& unsigned_path, const std::string& signer, const std::string& hash) {
   make(signer);
   std::string signed_path = unsigned_path + "." + signer + "." + hash + ".exe";
   run({"/usr/bin/osslsigncode", "sign", "-certs", dir_.file(signer + ".chain"), "-key", dir_.file(signer + ".key"),

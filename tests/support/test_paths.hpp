@@ -7,11 +7,11 @@
 namespace torvelan::test {
 
 // A test that needs a fixture or tool that is missing fails with a message naming it, never passes.
-std::string shared_dir();   // ../shared beside the project; throws when it is missing
-std::string source_dir();   // the project's root
-std::string binary_dir();   // the build folder
+std::string shared_dir();                                // ../shared beside the project; throws when it is missing
+std::string source_dir();                                // the project's root
+std::string binary_dir();                                // the build folder
 std::string real_receipt(const std::string& file_name);  // a file of shared/fixtures/real-receipts; throws when missing
-void require_program(const std::string& path);          // throws unless path is an executable file
+void require_program(const std::string& path);           // throws unless path is an executable file
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {

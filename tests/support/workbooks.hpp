@@ -46,7 +46,8 @@ struct LayoutParts {
   std::string cols_xml;
   std::string row1_xml;
   std::string fonts_xml = R"(<font><sz val="11"/><name val="Calibri"/></font>)";
-  std::string fills_xml = R"(<fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>)";
+  std::string fills_xml =
+      R"(<fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>)";
   std::string cell_xfs_xml = R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)";
 };
 
@@ -80,8 +81,8 @@ with zipfile.ZipFile(path, "w") as z:
     for name, text in parts.items():
         z.writestr(name, text)
 )PY";
-  CommandResult result =
-      run_python(script, {path, parts.cols_xml, parts.row1_xml, parts.fonts_xml, parts.fills_xml, parts.cell_xfs_xml});
+  CommandResult result = run_python(script, {path, parts.cols_xml, parts.row1_xml, parts.fonts_xml, parts.fills_xml,
+                                             parts.cell_xfs_xml});
   if (result.status != 0) throw std::runtime_error("could not write the layout " + path);
 }
 

@@ -18,7 +18,8 @@ TEST(ColumnLetters, NumbersAndLettersMatch) {
     EXPECT_EQ(excel_column_letter(c.index), c.letters);
     EXPECT_EQ(excel_letter_to_index(c.letters), static_cast<std::uint64_t>(c.index));
   }
-  for (long long i = 1; i <= 20000; ++i) ASSERT_EQ(excel_letter_to_index(excel_column_letter(i)), static_cast<std::uint64_t>(i));
+  for (long long i = 1; i <= 20000; ++i)
+    ASSERT_EQ(excel_letter_to_index(excel_column_letter(i)), static_cast<std::uint64_t>(i));
   const long long big = std::numeric_limits<long long>::max();
   EXPECT_EQ(excel_letter_to_index(excel_column_letter(big)), static_cast<std::uint64_t>(big));
 }
@@ -38,7 +39,8 @@ TEST(ColumnLetters, LongLettersSaturateInsteadOfWrapping) {
   EXPECT_EQ(excel_letter_to_index(std::string(200, 'Z') + "@@@@"), MAX);
   // The letters of 2^64 - 1 itself still count exactly; one step more saturates.
   std::string letters_of_max;
-  for (std::uint64_t n = MAX; n > 0; n = (n - 1) / 26) letters_of_max.insert(0, 1, static_cast<char>('A' + (n - 1) % 26));
+  for (std::uint64_t n = MAX; n > 0; n = (n - 1) / 26)
+    letters_of_max.insert(0, 1, static_cast<char>('A' + (n - 1) % 26));
   EXPECT_EQ(excel_letter_to_index(letters_of_max), MAX);
   EXPECT_EQ(excel_letter_to_index(letters_of_max + "A"), MAX);
   std::string one_more = letters_of_max;
@@ -61,7 +63,9 @@ TEST(ColumnLetters, CharactersOutsideTheLettersCountByCodePoint) {
   EXPECT_EQ(excel_letter_to_index("Ñ"), 0xD1u - 64);
   // Ill-formed bytes count U+FFFD once for each longest start of a character they hold.
   constexpr std::uint64_t BAD = 0xFFFD - 64;
-  EXPECT_EQ(excel_letter_to_index("\xe2\x80" "A"), BAD * 26 + 1);
+  EXPECT_EQ(excel_letter_to_index("\xe2\x80"
+                                  "A"),
+            BAD * 26 + 1);
   EXPECT_EQ(excel_letter_to_index("\xc0\x80"), BAD * 26 + BAD);
 }
 

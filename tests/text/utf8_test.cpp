@@ -32,23 +32,23 @@ TEST(Utf8, AcceptsEveryWellFormedSequenceAndRefusesEveryOther) {
       {"\xf0\x90\x80\x80", true},  // U+10000, the first four-byte
       {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF, the last code point
       {"Actualizaci\xc3\xb3n", true},
-      {"\x80", false},                  // a continuation byte alone
+      {"\x80", false},  // a continuation byte alone
       {"a\xbf", false},
-      {"\xc0\x80", false},              // overlong two-byte
+      {"\xc0\x80", false},  // overlong two-byte
       {"\xc1\xbf", false},
-      {"\xc2", false},                  // truncated
-      {"\xc2\x41", false},              // a lead byte followed by no continuation
+      {"\xc2", false},      // truncated
+      {"\xc2\x41", false},  // a lead byte followed by no continuation
       {"\xc2\xc0", false},
-      {"\xe0\x9f\xbf", false},          // overlong three-byte
-      {"\xed\xa0\x80", false},          // U+D800, a surrogate
-      {"\xed\xbf\xbf", false},          // U+DFFF
-      {"\xe1\x80", false},              // truncated three-byte
-      {"\xe1\x80\x41", false},          // bad third byte
-      {"\xf0\x8f\xbf\xbf", false},      // overlong four-byte
-      {"\xf4\x90\x80\x80", false},      // U+110000, above the last code point
+      {"\xe0\x9f\xbf", false},      // overlong three-byte
+      {"\xed\xa0\x80", false},      // U+D800, a surrogate
+      {"\xed\xbf\xbf", false},      // U+DFFF
+      {"\xe1\x80", false},          // truncated three-byte
+      {"\xe1\x80\x41", false},      // bad third byte
+      {"\xf0\x8f\xbf\xbf", false},  // overlong four-byte
+      {"\xf4\x90\x80\x80", false},  // U+110000, above the last code point
       {"\xf5\x80\x80\x80", false},
-      {"\xf1\x80\x80", false},          // truncated four-byte
-      {"\xf1\x80\x80\xc0", false},      // bad fourth byte
+      {"\xf1\x80\x80", false},      // truncated four-byte
+      {"\xf1\x80\x80\xc0", false},  // bad fourth byte
       {"\xff", false},
       {"ok\xc3\xb3 then \xfe", false},  // a bad byte after good ones
   };
@@ -72,13 +72,17 @@ TEST(Utf8, DecodesOneCharacterOrTheLongestStartOfOne) {
       {"\xef\xbf\xbd", 0xFFFD, 3, true},  // a replacement character that stands in the text
       {"\xf0\x9f\x98\x80", 0x1F600, 4, true},
       {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
-      {"\x80\x80", BAD, 1, false},          // a continuation byte alone
-      {"\xc0\x80", BAD, 1, false},          // Tcl's form of U+0000: C0 starts nothing
-      {"\xe2\x80", BAD, 2, false},          // truncated: both bytes go
-      {"\xe2\x80" "A", BAD, 2, false},
-      {"\xe0\x9f\xbf", BAD, 1, false},     // overlong: the second byte is out of range
-      {"\xed\xa0\x80", BAD, 1, false},     // a surrogate
-      {"\xf0\x9f\x98" "A", BAD, 3, false},
+      {"\x80\x80", BAD, 1, false},  // a continuation byte alone
+      {"\xc0\x80", BAD, 1, false},  // Tcl's form of U+0000: C0 starts nothing
+      {"\xe2\x80", BAD, 2, false},  // truncated: both bytes go
+      {"\xe2\x80"
+       "A",
+       BAD, 2, false},
+      {"\xe0\x9f\xbf", BAD, 1, false},  // overlong: the second byte is out of range
+      {"\xed\xa0\x80", BAD, 1, false},  // a surrogate
+      {"\xf0\x9f\x98"
+       "A",
+       BAD, 3, false},
       {"\xf4\x90\x80\x80", BAD, 1, false},  // above U+10FFFF
       {"\xf5\x80\x80\x80", BAD, 1, false},
   };

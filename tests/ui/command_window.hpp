@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scripted_dialogs.hpp"
 #include "tests/support/test_paths.hpp"
 #include "tests/support/workbooks.hpp"
 #include "text/column_letters.hpp"
-#include "ui/app.hpp"
-#include "tests/support/scripted_dialogs.hpp"
-#include "ui/styles.hpp"
 #include "tk/interp.hpp"
 #include "tk/tk_poster.hpp"
+#include "ui/app.hpp"
+#include "ui/styles.hpp"
 
 namespace torvelan::test {
 
@@ -42,7 +42,8 @@ inline std::string heading_cells(const std::vector<std::string>& headings) {
 inline std::string receipt(const std::string& receiver_name = "JUAN PEREZ") {
   return "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Fecha=\"2024-01-05T10:00:00\" "
          "Total=\"100.00\"><cfdi:Emisor Rfc=\"AAA010101AAA\" Nombre=\"EMISORA\"/>"
-         "<cfdi:Receptor Rfc=\"BBB010101BBB\" Nombre=\"" + receiver_name + "\"/></cfdi:Comprobante>";
+         "<cfdi:Receptor Rfc=\"BBB010101BBB\" Nombre=\"" +
+         receiver_name + "\"/></cfdi:Comprobante>";
 }
 inline const std::vector<std::string> RECEIPT_KEYS = {"cfdi:Comprobante@Fecha", "cfdi:Comprobante@Total",
                                                       "cfdi:Emisor@Nombre",     "cfdi:Emisor@Rfc",
@@ -92,7 +93,8 @@ class CommandWindow : public ::testing::Test {
   std::string receipt_folder(const std::string& name, const std::vector<std::string>& receipts) {
     std::string folder = dir.file(name);
     std::filesystem::create_directories(folder);
-    for (std::size_t i = 0; i < receipts.size(); ++i) write_file(folder + "/" + std::to_string(i + 1) + ".xml", receipts[i]);
+    for (std::size_t i = 0; i < receipts.size(); ++i)
+      write_file(folder + "/" + std::to_string(i + 1) + ".xml", receipts[i]);
     return folder;
   }
 

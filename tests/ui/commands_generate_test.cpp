@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "tests/ui/command_window.hpp"
 #include "engine/flatten.hpp"
 #include "engine/receipt_search.hpp"
+#include "tests/ui/command_window.hpp"
 
 namespace torvelan::test {
 namespace {
@@ -50,13 +50,15 @@ TEST_F(Generate, TheWholeRoadFromReadToWorkbook) {
   ASSERT_EQ(statuses.back(), "Plantilla cargada: 27 columnas aplicadas de 27");
   const auto headings = app.layout_columns;
   ASSERT_EQ(headings[26], "Observaciones");
-  type_into_row(27, std::to_string(position_of("cfdi:Comprobante@Fecha")));               // by number
-  type_into_row(28, text::excel_column_letter(static_cast<long long>(position_of("cfdi:Emisor@Nombre"))));  // by letters
+  type_into_row(27, std::to_string(position_of("cfdi:Comprobante@Fecha")));  // by number
+  type_into_row(28,
+                text::excel_column_letter(static_cast<long long>(position_of("cfdi:Emisor@Nombre"))));  // by letters
 
   std::vector<Strings> states_during_reports;
   auto record = tk.command([&](const tk::Args&) {
     auto text = app.status_var.get();
-    if (text.rfind("Procesados", 0) == 0 || text.rfind("Guardando", 0) == 0) states_during_reports.push_back(button_states());
+    if (text.rfind("Procesados", 0) == 0 || text.rfind("Guardando", 0) == 0)
+      states_during_reports.push_back(button_states());
   });
   tk.call({"trace", "add", "variable", app.status_var.name(), "write", record});
   statuses.clear();
@@ -73,20 +75,24 @@ TEST_F(Generate, TheWholeRoadFromReadToWorkbook) {
 
   const std::string output = out + "/salida n\u00f3mina_.xlsx";
   ASSERT_EQ(statuses.size(), 5u);
-  const std::regex progress(R"(Procesados (500|1,000)/1,250 XML  \([\d,]+ XML/s  )" "\u00b7" R"(  ETA \d+s\))");
+  const std::regex progress(R"(Procesados (500|1,000)/1,250 XML  \([\d,]+ XML/s  )"
+                            "\u00b7"
+                            R"(  ETA \d+s\))");
   EXPECT_TRUE(std::regex_match(statuses[1], progress)) << statuses[1];
   EXPECT_EQ(statuses[1].substr(0, 14), "Procesados 500");
   EXPECT_TRUE(std::regex_match(statuses[2], progress)) << statuses[2];
   EXPECT_EQ(statuses[3], "Guardando Excel (1,250 filas)...");
   const std::string errors = std::to_string(unreadable);
-  EXPECT_TRUE(std::regex_match(statuses[4], std::regex(R"(Terminado: 1,250 XML en \d+\.\ds \([\d,]+ XML/s\)  \()" +
-                                                       errors + " con error\\)  \u00b7  " + out + "/salida n\u00f3mina_\\.xlsx")))
+  EXPECT_TRUE(std::regex_match(statuses[4],
+                               std::regex(R"(Terminado: 1,250 XML en \d+\.\ds \([\d,]+ XML/s\)  \()" + errors +
+                                          " con error\\)  \u00b7  " + out + "/salida n\u00f3mina_\\.xlsx")))
       << statuses[4];
   EXPECT_EQ(states_during_reports, std::vector<Strings>(3, Strings(7, "disabled")));
 
   ASSERT_EQ(box_titles(), (Strings{"Proceso completado"}));
   const std::regex body("Excel generado:\n" + out + "/salida n\u00f3mina_\\.xlsx\n\n" +
-                        "1,225" R"( XML procesados en \d+\.\d segundos)" +
+                        "1,225"
+                        R"( XML procesados en \d+\.\d segundos)" +
                         "\nVelocidad: [\\d,]+ XML/segundo");
   EXPECT_TRUE(std::regex_match(boxes()[0].text, body)) << boxes()[0].text;
   EXPECT_EQ(button_states(), Strings(7, "normal"));
@@ -104,7 +110,7 @@ TEST_F(Generate, TheWholeRoadFromReadToWorkbook) {
     ASSERT_EQ(rows[r][9]["t"], "s");
     ASSERT_TRUE(std::regex_match(rows[r][9]["v"].get<std::string>(), day_month_year)) << r;  // Fecha de Pago
     ASSERT_TRUE(std::regex_match(rows[r][26]["v"].get<std::string>(), timestamp)) << r;      // no date heading
-    ASSERT_EQ(rows[r][27]["v"].get<std::string>().rfind("EMPRESA DEMO ", 0), 0u) << r;  // by letters
+    ASSERT_EQ(rows[r][27]["v"].get<std::string>().rfind("EMPRESA DEMO ", 0), 0u) << r;       // by letters
   }
 }
 
@@ -168,25 +174,34 @@ TEST_P(GenerateRefusals, LeaveTheWindowAtRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenerateRefusals,
-    ::testing::Values(
-        Refusal{"BeforeAnyRead", false, [](CommandWindow&) {},
-                {"error", "Sin columnas", "Pulsa 'Leer columnas y campos XML' antes de generar Excel.", ""}, {}},
-        Refusal{"NothingMapped", true, [](CommandWindow& w) { w.type_into_row(2, " \t "); },
-                {"warning", "Sin mapeo", "No hay columnas mapeadas. Define al menos una.", ""}, {}},
-        Refusal{"UnresolvedRows", true,
-                [](CommandWindow& w) {
-                  w.type_into_row(1, "---");
-                  w.type_into_row(2, "zz9");
-                },
-                {"error", "Error",
-                 "No se pudo iniciar: No se pudo resolver el mapeo de estas columnas: Nombre, RFC", ""},
-                {"Error al generar Excel"}},
-        Refusal{"ReceiptsGoneSinceTheRead", true,
-                [](CommandWindow& w) {
-                  w.type_into_row(1, "E");
-                  std::filesystem::remove(w.dir.file("xml/1.xml"));
-                },
-                {"error", "Sin XML", "No se encontraron XML para procesar.", ""}, {}}),
+    ::testing::Values(Refusal{"BeforeAnyRead",
+                              false,
+                              [](CommandWindow&) {},
+                              {"error", "Sin columnas", "Pulsa 'Leer columnas y campos XML' antes de generar Excel.",
+                               ""},
+                              {}},
+                      Refusal{"NothingMapped",
+                              true,
+                              [](CommandWindow& w) { w.type_into_row(2, " \t "); },
+                              {"warning", "Sin mapeo", "No hay columnas mapeadas. Define al menos una.", ""},
+                              {}},
+                      Refusal{"UnresolvedRows",
+                              true,
+                              [](CommandWindow& w) {
+                                w.type_into_row(1, "---");
+                                w.type_into_row(2, "zz9");
+                              },
+                              {"error", "Error",
+                               "No se pudo iniciar: No se pudo resolver el mapeo de estas columnas: Nombre, RFC", ""},
+                              {"Error al generar Excel"}},
+                      Refusal{"ReceiptsGoneSinceTheRead",
+                              true,
+                              [](CommandWindow& w) {
+                                w.type_into_row(1, "E");
+                                std::filesystem::remove(w.dir.file("xml/1.xml"));
+                              },
+                              {"error", "Sin XML", "No se encontraron XML para procesar.", ""},
+                              {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Generate, TheButtonWalkSwitchesEveryButtonAndNothingElse) {

@@ -10,7 +10,7 @@ TEST_F(Mapping, AutofillBeforeAnyReadOnlyExplains) {
   press("Autocompletar mapeo");
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], (ShownDialog{"info", "Primero carga datos",
-                                        "Pulsa 'Leer columnas y campos XML' antes de autocompletar.", ""}));
+                                     "Pulsa 'Leer columnas y campos XML' antes de autocompletar.", ""}));
   EXPECT_TRUE(statuses.empty());
 }
 
@@ -48,18 +48,18 @@ TEST_F(Mapping, AutofillSetsBareKeysAndLeavesRowsWithoutAChoice) {
 TEST_F(Mapping, TypedRowsResolveByNumberLettersChoiceAndName) {
   inputs({"Fecha", "Total", "Emisor", "Receptor", "Vacio", "Viejo"}, receipt_folder("xml", {receipt()}));
   press("Leer columnas y campos XML");
-  type_into_row(1, " \uff11 ");                      // a full-width one
+  type_into_row(1, " \uff11 ");  // a full-width one
   type_into_row(2, "b");
-  tk.call({row_fields()[2], "current", 3});           // picked from the list: "4. D. cfdi:Emisor@Rfc"
+  tk.call({row_fields()[2], "current", 3});  // picked from the list: "4. D. cfdi:Emisor@Rfc"
   type_into_row(4, "receptor nombre");
   type_into_row(6, "9. I. nomina12:Nomina@FechaPago");  // left from another catalogue
   auto mapping = app.collect_mapping();
   EXPECT_EQ(mapping, (ColumnMapping{{"Fecha", "cfdi:Comprobante@Fecha"},
-                                     {"Total", "cfdi:Comprobante@Total"},
-                                     {"Emisor", "cfdi:Emisor@Rfc"},
-                                     {"Receptor", "cfdi:Receptor@Nombre"},
-                                     {"Vacio", ""},
-                                     {"Viejo", "nomina12:Nomina@FechaPago"}}));
+                                    {"Total", "cfdi:Comprobante@Total"},
+                                    {"Emisor", "cfdi:Emisor@Rfc"},
+                                    {"Receptor", "cfdi:Receptor@Nombre"},
+                                    {"Vacio", ""},
+                                    {"Viejo", "nomina12:Nomina@FechaPago"}}));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST_F(Read, BuildsOneRowPerHeadingOfferingTheWholeCatalogue) {
   ASSERT_EQ(rows.size(), 4u);  // the header row, then one row a heading
   EXPECT_EQ(tk.call({rows[0], "cget", "-style"}), "MapHeaderRow.TFrame");
   Strings header;
-  for (const auto& label : tk.call_list({"winfo", "children", rows[0]})) header.push_back(tk.call({label, "cget", "-text"}));
+  for (const auto& label : tk.call_list({"winfo", "children", rows[0]}))
+    header.push_back(tk.call({label, "cget", "-text"}));
   EXPECT_EQ(header, (Strings{"#", "Columna del layout", "Campo XML asignado (nombre, numero o letra)"}));
 
   const Strings styles = {"MapRow.TFrame", "MapRowAlt.TFrame", "MapRow.TFrame"};
@@ -58,8 +59,8 @@ TEST_F(Read, ASecondReadStartsEveryRowEmpty) {
 struct Refusal {
   const char* name;
   std::function<void(CommandWindow&)> spoil;  // turns the working inputs into this case's
-  ShownDialog box;                                // its text compared up to its length
-  Strings statuses_after;                      // what the status line took after the good read
+  ShownDialog box;                            // its text compared up to its length
+  Strings statuses_after;                     // what the status line took after the good read
   std::string status_during_box;
 };
 
@@ -98,22 +99,32 @@ const Strings FAILED_PARSING = {"Leyendo columnas del layout...", "Leyendo campo
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadRefusals,
     ::testing::Values(
-        Refusal{"InputCheck", [](CommandWindow& w) { w.app.output_name_var.set("  "); },
-                {"error", "Nombre de salida", "Escribe el nombre del archivo de salida.", ""}, {}, "Listo: 2 columnas y 6 campos XML detectados"},
+        Refusal{"InputCheck",
+                [](CommandWindow& w) { w.app.output_name_var.set("  "); },
+                {"error", "Nombre de salida", "Escribe el nombre del archivo de salida.", ""},
+                {},
+                "Listo: 2 columnas y 6 campos XML detectados"},
         Refusal{"NoHeadings",
                 [](CommandWindow& w) {
                   write_layout(w.dir.file("layout.xlsx"), LayoutParts{"", heading_cells({" \u00a0 ", "Total"})});
                 },
                 {"error", "Sin encabezados", "No se encontraron encabezados en la fila 1 del layout.", ""},
-                READING, READING[0]},
-        Refusal{"NoReceipts", [](CommandWindow& w) { w.app.xml_folder_var.set(w.receipt_folder("empty", {})); },
-                {"error", "Sin XML", "No se encontraron archivos .xml en la carpeta seleccionada.", ""}, READING,
+                READING,
                 READING[0]},
-        Refusal{"NotAWorkbook", [](CommandWindow& w) { write_file(w.dir.file("layout.xlsx"), "plain text"); },
-                {"error", "Error", "No se pudo leer layout/XML: ", ""}, FAILED_READING, READING[0]},
+        Refusal{"NoReceipts",
+                [](CommandWindow& w) { w.app.xml_folder_var.set(w.receipt_folder("empty", {})); },
+                {"error", "Sin XML", "No se encontraron archivos .xml en la carpeta seleccionada.", ""},
+                READING,
+                READING[0]},
+        Refusal{"NotAWorkbook",
+                [](CommandWindow& w) { write_file(w.dir.file("layout.xlsx"), "plain text"); },
+                {"error", "Error", "No se pudo leer layout/XML: ", ""},
+                FAILED_READING,
+                READING[0]},
         Refusal{"MalformedFirstReceipt",
                 [](CommandWindow& w) { w.app.xml_folder_var.set(w.receipt_folder("bad", {"<cfdi:Comprobante"})); },
-                {"error", "Error", "No se pudo leer layout/XML: ", ""}, FAILED_PARSING,
+                {"error", "Error", "No se pudo leer layout/XML: ", ""},
+                FAILED_PARSING,
                 "Leyendo campos XML disponibles..."}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,7 +12,8 @@ using Templates = CommandWindow;
 
 TEST_F(Templates, SavingNeedsRowsAndAResolvedOneBeforeAnyDialog) {
   press("Guardar plantilla");
-  EXPECT_EQ(boxes(), (std::vector<ShownDialog>{{"info", "Sin mapeo", "Primero carga columnas y define un mapeo.", ""}}));
+  EXPECT_EQ(boxes(),
+            (std::vector<ShownDialog>{{"info", "Sin mapeo", "Primero carga columnas y define un mapeo.", ""}}));
   inputs({"Nombre", "RFC"}, receipt_folder("xml", {receipt()}));
   press("Leer columnas y campos XML");
   type_into_row(1, "zz9");
@@ -40,8 +41,8 @@ TEST_F(Templates, SavesResolvedKeysOncePerHeadingInLayoutOrder) {
             "{\r\n  \"RFC\": \"cfdi:Receptor@Rfc\",\r\n  \"Nombre\": \"cfdi:Emisor@Nombre\",\r\n"
             "  \"L\u00ednea\\nDos\": \"cfdi:Receptor@Rfc\"\r\n}");
   EXPECT_EQ(statuses.back(), "Plantilla guardada: " + path);
-  EXPECT_EQ(file_dialogs(),
-            (std::vector<ShownDialog>{{"save", "Guardar plantilla de mapeo [Plantilla JSON *.json] .json", dir.path(), ""}}));
+  EXPECT_EQ(file_dialogs(), (std::vector<ShownDialog>{
+                                {"save", "Guardar plantilla de mapeo [Plantilla JSON *.json] .json", dir.path(), ""}}));
 
   // The saved keys come back into fresh rows, the line-broken heading included.
   press("Leer columnas y campos XML");
@@ -104,7 +105,7 @@ TEST_F(Templates, LoadingBeforeAnyReadCountsTheMembers) {
 struct BadTemplate {
   const char* name;
   std::string bytes;  // empty: no file at all, unless `place` puts something there
-  ShownDialog box;       // its text compared up to its length
+  ShownDialog box;    // its text compared up to its length
   void (*place)(const std::string& path) = nullptr;
 };
 
@@ -138,20 +139,20 @@ TEST_P(RefusedTemplates, ChangeNoRowAndNotTheStatusLine) {
 }
 
 const ShownDialog UNREADABLE{"error", "Error", "No se pudo leer la plantilla: ", ""};
-const ShownDialog NOT_AN_OBJECT{"error", "Formato invalido", "La plantilla debe ser un objeto JSON {columna: campo_xml}.", ""};
+const ShownDialog NOT_AN_OBJECT{"error", "Formato invalido",
+                                "La plantilla debe ser un objeto JSON {columna: campo_xml}.", ""};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedTemplates,
-    ::testing::Values(BadTemplate{"Missing", "", UNREADABLE},
-                      BadTemplate{"ByteOrderMark", "\xEF\xBB\xBF{\"RFC\": \"x\"}", UNREADABLE},
-                      BadTemplate{"TrailingComma", "{\"RFC\": \"x\",}", UNREADABLE},
-                      BadTemplate{"InvalidUtf8", "{\"RFC\": \"\xc3\x28\"}", UNREADABLE},
-                      BadTemplate{"NamedPipe", "", UNREADABLE, make_pipe},
-                      BadTemplate{"LinkToDevZero", "", UNREADABLE, link_to_zero},
-                      BadTemplate{"Folder", "", UNREADABLE, make_folder},
-                      BadTemplate{"Array", "[{\"RFC\": \"x\"}]", NOT_AN_OBJECT},
-                      BadTemplate{"String", "\"RFC\"", NOT_AN_OBJECT}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedTemplates,
+                         ::testing::Values(BadTemplate{"Missing", "", UNREADABLE},
+                                           BadTemplate{"ByteOrderMark", "\xEF\xBB\xBF{\"RFC\": \"x\"}", UNREADABLE},
+                                           BadTemplate{"TrailingComma", "{\"RFC\": \"x\",}", UNREADABLE},
+                                           BadTemplate{"InvalidUtf8", "{\"RFC\": \"\xc3\x28\"}", UNREADABLE},
+                                           BadTemplate{"NamedPipe", "", UNREADABLE, make_pipe},
+                                           BadTemplate{"LinkToDevZero", "", UNREADABLE, link_to_zero},
+                                           BadTemplate{"Folder", "", UNREADABLE, make_folder},
+                                           BadTemplate{"Array", "[{\"RFC\": \"x\"}]", NOT_AN_OBJECT},
+                                           BadTemplate{"String", "\"RFC\"", NOT_AN_OBJECT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvelan::test

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "tests/ui/command_window.hpp"
 #include "tests/support/xlsx_packages.hpp"
+#include "tests/ui/command_window.hpp"
 
 namespace torvelan::test {
 namespace {

@@ -22,8 +22,9 @@ class PrivateDisplay {
     if (const char* display = std::getenv("DISPLAY")) shared_ = display;
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return;
-    std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0",
-                                  "1600x1000x24", "-nolisten", "tcp"};
+    std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe_ends[1]),
+                                  "-screen",       "0",          "1600x1000x24",
+                                  "-nolisten",     "tcp"};
     std::vector<char*> args;
     for (std::string& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);

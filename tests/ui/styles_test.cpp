@@ -1,8 +1,8 @@
 // The palette and the nineteen styles over "clam", and that a second configuration changes nothing.
 #include <gtest/gtest.h>
 
-#include "ui/styles.hpp"
 #include "tk/interp.hpp"
+#include "ui/styles.hpp"
 
 namespace torvelan {
 namespace {

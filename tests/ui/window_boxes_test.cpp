@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "tests/support/test_paths.hpp"
-#include "ui/app.hpp"
-#include "ui/styles.hpp"
 #include "tk/root_window.hpp"
 #include "tk/tk_dialogs.hpp"
 #include "tk/tk_poster.hpp"
+#include "ui/app.hpp"
+#include "ui/styles.hpp"
 #include "update/offer.hpp"
 
 namespace torvelan::test {
@@ -59,7 +59,7 @@ class BoxWindow : public ::testing::Test {
     if (Clock::now() > give_up && tk.call({"winfo", "exists", BOX}) == "1") {
       tk.call({BOX + "." + (tk.call({"winfo", "exists", BOX + ".no"}) == "1" ? "no" : "ok"), "invoke"});
     } else if (tk.call({"winfo", "exists", BOX}) == "1" && tk.call({"winfo", "ismapped", BOX}) == "1" &&
-        tk.call({"winfo", "id", BOX}) != last_pressed && !answers.empty() && answers.front().when()) {
+               tk.call({"winfo", "id", BOX}) != last_pressed && !answers.empty() && answers.front().when()) {
       last_pressed = tk.call({"winfo", "id", BOX});
       const bool question = tk.call({"winfo", "exists", BOX + ".yes"}) == "1";
       const std::string& answer = answers.front().yes_or_no;

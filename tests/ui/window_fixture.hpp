@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/scripted_dialogs.hpp"
 #include "tests/support/test_paths.hpp"
+#include "tk/tk_poster.hpp"
 #include "ui/app.hpp"
 #include "ui/drag_and_drop.hpp"
 #include "ui/styles.hpp"
-#include "tk/tk_poster.hpp"
-#include "tests/support/scripted_dialogs.hpp"
 
 namespace torvelan::test {
 

@@ -28,12 +28,19 @@ enum class Entry { none, shipped, one_image, damaged, broken_png, folder };
 void make(const std::string& path, Entry entry) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   switch (entry) {
-    case Entry::none: return;
-    case Entry::shipped: return write_file(path, shipped_icon());
-    case Entry::one_image: return write_file(path, one_image_icon());
-    case Entry::damaged: return write_file(path, "not an icon at all");
-    case Entry::broken_png: return write_file(path, icon_with(std::string("\x89PNG\r\n\x1a\n", 8) + "garbage"));
-    case Entry::folder: std::filesystem::create_directories(path); return;
+    case Entry::none:
+      return;
+    case Entry::shipped:
+      return write_file(path, shipped_icon());
+    case Entry::one_image:
+      return write_file(path, one_image_icon());
+    case Entry::damaged:
+      return write_file(path, "not an icon at all");
+    case Entry::broken_png:
+      return write_file(path, icon_with(std::string("\x89PNG\r\n\x1a\n", 8) + "garbage"));
+    case Entry::folder:
+      std::filesystem::create_directories(path);
+      return;
   }
 }
 

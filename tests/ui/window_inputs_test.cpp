@@ -102,7 +102,8 @@ TEST(BrowseButtons, PutTheChosenPathVerbatimAndKeepTheEntryOnCancel) {
 // What tkdnd does with a drop: the binding's %D becomes the data text, quoted as one word.
 void deliver_drop(Window& window, const std::string& data) {
   const std::string script = window.call({"bind", window.app->drop_area, "<<Drop>>"});
-  const tk::Obj substituted = window.tk.call_obj({"string", "map", tk::Obj::list({"%D", tk::Obj::list({data})}), script});
+  const tk::Obj substituted = window.tk.call_obj({"string", "map", tk::Obj::list({"%D", tk::Obj::list({data})}),
+                                                  script});
   window.call({"uplevel", "#0", substituted});
 }
 

@@ -35,7 +35,9 @@ class WindowPixels {
   }
 
   // "#rrggbb" of the pixel at (x, y); a 24-bit TrueColor screen, as the tests' virtual display has.
-  const std::string& at(int x, int y) const { return colours_.at(static_cast<std::size_t>(static_cast<long>(y) * width + x)); }
+  const std::string& at(int x, int y) const {
+    return colours_.at(static_cast<std::size_t>(static_cast<long>(y) * width + x));
+  }
 
   int width = 0;
   int height = 0;

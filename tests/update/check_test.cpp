@@ -18,13 +18,27 @@ TEST(ParseVersion, ReadsDottedIntegersAndRefusesEverythingElse) {
   struct Case {
     std::string text;
     bool parses;
-  } cases[] = {{"1.0.7", true},        {" 1.0.7 ", true},     {"\xe3\x80\x80" "1.0.7\xc2\xa0", true},
-               {"1. 0 .7", true},      {"+1.-0.7", true},     {"01.0.07", true},
+  } cases[] = {{"1.0.7", true},
+               {" 1.0.7 ", true},
+               {"\xe3\x80\x80"
+                "1.0.7\xc2\xa0",
+                true},
+               {"1. 0 .7", true},
+               {"+1.-0.7", true},
+               {"01.0.07", true},
                {"99999999999999999999999.1", true},
-               {"", false},            {"v1.0.7", false},     {"1.0.7-beta", false}, {"1..7", false},
-               {"1.0.7.", false},      {".1", false},         {"1.0 7", false},      {"1.+", false},
-               {"1.0.\xe2\x80\x8b" "7", false},  // a zero-width space is not white space
-               {"\xef\xbc\x91.0", false}};      // nor is a full-width digit a decimal digit
+               {"", false},
+               {"v1.0.7", false},
+               {"1.0.7-beta", false},
+               {"1..7", false},
+               {"1.0.7.", false},
+               {".1", false},
+               {"1.0 7", false},
+               {"1.+", false},
+               {"1.0.\xe2\x80\x8b"
+                "7",
+                false},                     // a zero-width space is not white space
+               {"\xef\xbc\x91.0", false}};  // nor is a full-width digit a decimal digit
   for (const auto& c : cases) EXPECT_EQ(_parse_version(c.text).has_value(), c.parses) << c.text;
 }
 
@@ -32,10 +46,18 @@ TEST(ParseVersion, ComparesIntegersNotText) {
   struct Case {
     std::string service, local;
     bool newer;
-  } cases[] = {{"1.0.7", "1.0.6", true},    {"1.0.10", "1.0.9", true},  {"1.1", "1.0.9", true},
-               {"1.0.6", "1.0.6", false},   {"1.0.6.0", "1.0.6", true}, {"1.0", "1.0.6", false},
-               {"01.0.07", "1.0.6", true},  {"1.0.5", "1.0.6", false},  {"-0.0.7", "0.0.6", true},
-               {"1.-1", "1.0", false},      {"1.-1", "1.-2", true},     {"1.0.100000000000000000001", "1.0.6", true},
+  } cases[] = {{"1.0.7", "1.0.6", true},
+               {"1.0.10", "1.0.9", true},
+               {"1.1", "1.0.9", true},
+               {"1.0.6", "1.0.6", false},
+               {"1.0.6.0", "1.0.6", true},
+               {"1.0", "1.0.6", false},
+               {"01.0.07", "1.0.6", true},
+               {"1.0.5", "1.0.6", false},
+               {"-0.0.7", "0.0.6", true},
+               {"1.-1", "1.0", false},
+               {"1.-1", "1.-2", true},
+               {"1.0.100000000000000000001", "1.0.6", true},
                {"1.0.100000000000000000001", "1.0.100000000000000000002", false}};
   for (const auto& c : cases) {
     auto service = _parse_version(c.service), local = _parse_version(c.local);
@@ -55,7 +77,11 @@ TEST(VersionReply, OffersOnlyANewerVersionFromAStrictJsonObject) {
        UpdateInfo{" 1.0.7 ", "https://x/i.exe", ""}},
       {R"({"latest_version":"1.0.7","download_url":null,"release_notes":null})", UpdateInfo{"1.0.7", "", ""}},
       {R"({"latest_version":"1.0.7","download_url":5,"release_notes":["a"]})", UpdateInfo{"1.0.7", "", ""}},
-      {"{\"latest_version\":\"1.0.7\",\"release_notes\":\"Ma\xc3\xb1" "ana\"}", UpdateInfo{"1.0.7", "", "Ma\xc3\xb1" "ana"}},
+      {"{\"latest_version\":\"1.0.7\",\"release_notes\":\"Ma\xc3\xb1"
+       "ana\"}",
+       UpdateInfo{"1.0.7", "",
+                  "Ma\xc3\xb1"
+                  "ana"}},
       {R"({"latest_version":"1.0.6.0"})", UpdateInfo{"1.0.6.0", "", ""}},
       // A number of any size anywhere in the reply, even in a member read, stops nothing.
       {R"({"pad":1e400,"latest_version":"1.0.7","download_url":"https://x/i.exe","n":[-1e999,{"n":2E+99999}]})",
@@ -72,7 +98,7 @@ TEST(VersionReply, OffersOnlyANewerVersionFromAStrictJsonObject) {
       {R"("1.0.7")", std::nullopt},
       {"\xef\xbb\xbf{\"latest_version\":\"1.0.7\",\"download_url\":\"https://x/i.exe\"}", std::nullopt},
       {"{\"latest_version\":\"1.0.7\",\"release_notes\":\"\xff\"}", std::nullopt},
-      {"{\"latest_version\":\"1.0.7\"} \xc0\xaf", std::nullopt},  // overlong, outside any string
+      {"{\"latest_version\":\"1.0.7\"} \xc0\xaf", std::nullopt},      // overlong, outside any string
       {"{\"latest_version\":\"1.0.7\"} \xed\xa0\x80", std::nullopt},  // a surrogate
       {R"({"latest_version":"1.0.7",})", std::nullopt},
       {R"({"latest_version":"1.0.7"} // note)", std::nullopt},
@@ -162,7 +188,8 @@ TEST(CheckForUpdate, EveryFailureIsNothing) {
                     std::string(MAX_REPLY_BYTES, 'x') + "\"}";
   LocalServer server({{"/fail/api/v1/version", Route{.status = 503, .reason = "Unavailable", .body = OFFER}},
                       {"/big/api/v1/version", Route{.body = big}},
-                      {"/short/api/v1/version", Route{.body = "{\"latest_version\":\"1.0.7\"", .declared_length = 900}}});
+                      {"/short/api/v1/version",
+                       Route{.body = "{\"latest_version\":\"1.0.7\"", .declared_length = 900}}});
   LocalServer silent({}, LocalServer::Mode::Silent);
   for (std::string base : {server.url("/fail"), server.url("/big"), server.url("/short"), server.url("/missing"),
                            std::string(""), silent.origin()}) {

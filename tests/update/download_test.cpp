@@ -34,19 +34,21 @@ Left what_is_left(const std::string& temp_folder, std::string* file = nullptr) {
 }
 
 struct Attempt {
-  std::string path;   // the installer, when the download succeeded
-  std::string error;  // what the user is told otherwise
+  std::string path;                                        // the installer, when the download succeeded
+  std::string error;                                       // what the user is told otherwise
   std::vector<std::pair<long long, std::string>> reports;  // downloaded, the digits of total
 };
 
 Attempt attempt(const std::string& url, const UpdateSettings& settings) {
   Attempt out;
   try {
-    out.path = _download_installer(url, [&](long long done, const DecimalInteger& total) {
-                                     EXPECT_FALSE(total.negative);
-                                     out.reports.emplace_back(done, total.digits);
-                                   },
-                                   settings);
+    out.path = _download_installer(
+        url,
+        [&](long long done, const DecimalInteger& total) {
+          EXPECT_FALSE(total.negative);
+          out.reports.emplace_back(done, total.digits);
+        },
+        settings);
   } catch (const std::exception& e) {
     out.error = e.what();
   }
@@ -82,8 +84,8 @@ TEST_F(Download, RefusalsAndWhatTheyLeaveOnDisk) {
       {"/empty", Route{}, "Archivo descargado demasiado pequeño (0 bytes)", Left::EmptyFolder},
       {"/short", Route{.body = "MZ" + std::string(998, 'x'), .declared_length = 2000000},
        "Archivo descargado demasiado pequeño (1000 bytes)", Left::EmptyFolder},
-      {"/999999", Route{.body = "MZ" + std::string(999997, 'x')},
-       "Archivo descargado demasiado pequeño (999999 bytes)", Left::EmptyFolder},
+      {"/999999", Route{.body = "MZ" + std::string(999997, 'x')}, "Archivo descargado demasiado pequeño (999999 bytes)",
+       Left::EmptyFolder},
       {"/1000000", Route{.body = "MZ" + std::string(999998, 'x')}, not_an_installer, Left::EmptyFolder},
       {"/not-mz", Route{.body = "ZM" + std::string(1100000, 'x')}, not_an_installer, Left::EmptyFolder},
       {"/unsigned", Route{.body_file = fixtures.unsigned_image}, not_an_installer, Left::EmptyFolder},
@@ -107,10 +109,11 @@ TEST_F(Download, RefusalsAndWhatTheyLeaveOnDisk) {
 
 TEST_F(Download, AddressesThatAreNotHttpsAreRefusedBeforeAnyRequest) {
   LocalServer plain({{"/i.exe", Route{.body_file = fixtures.good}}});
-  LocalServer secure({{"/to-plain", Route{.status = 302, .reason = "Found", .headers = {{"Location", plain.url("/i.exe")}}}}},
+  LocalServer secure({{"/to-plain",
+                       Route{.status = 302, .reason = "Found", .headers = {{"Location", plain.url("/i.exe")}}}}},
                      LocalServer::Mode::Https, fixtures.tls());
   for (const std::string& url : {plain.url("/i.exe"), secure.url("/to-plain"), std::string("ftp://127.0.0.1/i.exe"),
-                          std::string("Zeravudi_Vedud.exe"), std::string("")}) {
+                                 std::string("Zeravudi_Vedud.exe"), std::string("")}) {
     Attempt out = attempt(url, settings);
     EXPECT_NE(out.error, "") << url;
     EXPECT_EQ(what_is_left(temp.path()), Left::Nothing) << url;
@@ -171,7 +174,8 @@ TEST_F(Download, ContentLengthIsReadAsADecimalIntegerAndOnlyAPositiveOneIsReport
   };
   std::map<std::string, Route> routes;
   for (const auto& c : cases)
-    routes[c.path] = Route{.headers = {{"Content-Length", c.length}}, .body_file = fixtures.good, .keep_open = c.keep_open};
+    routes[c.path] =
+        Route{.headers = {{"Content-Length", c.length}}, .body_file = fixtures.good, .keep_open = c.keep_open};
   LocalServer server(routes, LocalServer::Mode::Https, fixtures.tls());
   // A connection left open after a whole body is not waited for.
   settings.installer_request.idle_timeout_s = 5;
@@ -198,7 +202,8 @@ TEST_F(Download, IdleTimerRestartsOnEveryByteAlsoInsideAHeaderLine) {
 
 TEST_F(Download, WithoutALengthNothingIsReportedAndAbsentTypeOrOctetStreamPass) {
   LocalServer server({{"/bare", Route{.body_file = fixtures.good}},
-                      {"/octet", Route{.headers = {{"Content-Type", "application/octet-stream"}}, .body_file = fixtures.good}},
+                      {"/octet",
+                       Route{.headers = {{"Content-Type", "application/octet-stream"}}, .body_file = fixtures.good}},
                       {"/upper", Route{.headers = {{"Content-Type", "APPLICATION/JSON"}}, .body_file = fixtures.good}}},
                      LocalServer::Mode::Https, fixtures.tls());
   for (std::string path : {"/bare", "/octet", "/upper"}) {

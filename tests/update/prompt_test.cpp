@@ -10,9 +10,9 @@
 #include "tests/support/local_server.hpp"
 #include "tests/support/recording_opener.hpp"
 #include "tests/support/scripted_dialogs.hpp"
+#include "tests/update/download_fixtures.hpp"
 #include "tk/tk_poster.hpp"
 #include "update/download.hpp"
-#include "tests/update/download_fixtures.hpp"
 #include "update/installer_launch.hpp"
 #include "update/offer.hpp"
 #include "update/progress_window.hpp"
@@ -63,7 +63,8 @@ class WatchedDialogs : public test::ScriptedDialogs {
  private:
   void shown_now(bool outcome) {
     const ShownDialog& box = shown.back();
-    if (!log_path.empty()) std::ofstream(log_path, std::ios::app) << box.kind << '\n' << box.title << '\n' << box.owner << '\n';
+    if (!log_path.empty())
+      std::ofstream(log_path, std::ios::app) << box.kind << '\n' << box.title << '\n' << box.owner << '\n';
     const std::function<void()>& then = outcome ? on_outcome : on_question;
     if (then) then();
   }
@@ -81,9 +82,7 @@ class UpdateWindow : public ::testing::Test {
     tk.call({"vwait", done.name()});
   }
 
-  std::string get(const std::string& widget, const std::string& option) {
-    return tk.call({widget, "cget", option});
-  }
+  std::string get(const std::string& widget, const std::string& option) { return tk.call({widget, "cget", option}); }
 
   tk::Interp tk;
   tk::TkPoster poster;
@@ -100,7 +99,8 @@ TEST_F(UpdateWindow, DecliningTheOfferDoesNothingElse) {
   dialogs.answers = {"no"};
   prompt_and_install(root, {"1.0.7", server.url("/i.exe"), "Notas"}, settings);
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0], (ShownDialog{"ask", "Actualización disponible", offer_text({"1.0.7", "", "Notas"}), "."}));
+  EXPECT_EQ(dialogs.shown[0],
+            (ShownDialog{"ask", "Actualización disponible", offer_text({"1.0.7", "", "Notas"}), "."}));
   EXPECT_EQ(tk.call({"winfo", "children", "."}), "");
   tk.call({"update"});
   EXPECT_TRUE(server.requests().empty());
@@ -178,9 +178,9 @@ TEST_F(UpdateWindow, FailedDownloadWarnsWithTheReason) {
   wait_for_outcome();
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[1], (ShownDialog{"warning", "Error de actualización",
-                                        "No se pudo descargar la actualización:\nLa dirección de descarga no es "
-                                        "https\n\nPuedes seguir usando la versión actual.",
-                                        "."}));
+                                           "No se pudo descargar la actualización:\nLa dirección de descarga no es "
+                                           "https\n\nPuedes seguir usando la versión actual.",
+                                           "."}));
   EXPECT_EQ(tk.call({"winfo", "exists", ".update_progress"}), "0");
 }
 
@@ -190,15 +190,16 @@ TEST_F(UpdateWindow, InstallerThatCannotBeStartedLeavesTheProgramRunning) {
   _launch_installer(root, fixtures.good, gone, settings);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0], (ShownDialog{"info", "Actualización lista",
-                                        "La descarga terminó. Se abrirá el instalador.\nTorvelan se cerrará para "
-                                        "que la actualización se aplique.",
-                                        "."}));
+                                           "La descarga terminó. Se abrirá el instalador.\nTorvelan se cerrará para "
+                                           "que la actualización se aplique.",
+                                           "."}));
   EXPECT_EQ(tk.call({"winfo", "exists", "."}), "1");
 }
 
 TEST_F(UpdateWindow, CheckInBackgroundOffersANewerVersionOnTheInterfaceThread) {
-  LocalServer service({{"/api/v1/version",
-                        Route{.body = R"({"latest_version":"1.0.7","download_url":"https://x/i.exe","release_notes":"N"})"}}});
+  LocalServer service(
+      {{"/api/v1/version",
+        Route{.body = R"({"latest_version":"1.0.7","download_url":"https://x/i.exe","release_notes":"N"})"}}});
   UpdateSettings from_service = read_settings([&](const char* name) -> const char* {
     static const std::string base = service.origin();
     return std::string(name) == "VOVEDURO_DAV_IZU" ? base.c_str() : nullptr;
@@ -227,8 +228,9 @@ TEST_P(AcceptedUpdate, DownloadsTellsStartsTheInstallerAndEndsWithStatusZero) {
   const std::string folder = inherited ? inherited : temp.path();
   const std::string record = folder + "/opened", boxes = folder + "/boxes", downloads = folder + "/downloads";
   std::filesystem::create_directories(downloads);
-  LocalServer server({{"/i.exe", Route{.headers = {{"Content-Length", std::to_string(test::read_file(fixtures.good).size())}},
-                                       .body_file = fixtures.good}}},
+  LocalServer server({{"/i.exe",
+                       Route{.headers = {{"Content-Length", std::to_string(test::read_file(fixtures.good).size())}},
+                             .body_file = fixtures.good}}},
                      LocalServer::Mode::Https, fixtures.tls());
   settings.temp_folder = downloads;
   settings.opener = test::recording_opener(folder, record);
