@@ -38,7 +38,7 @@ void StreamWriter::begin_row(std::size_t cells) {
     sheet_begun_ = true;
   }
   while (column_names_.size() < cells)
-    column_names_.push_back(text::excel_column_letter(static_cast<long long>(column_names_.size() + 1)));
+    column_names_.push_back(text::excel_column_letter(static_cast<long long>(column_names_.size()) + 1));
   row_number_ = std::to_string(rows_ + 1);
   sheet_ += "<row r=\"" + row_number_ + "\">";
 }
