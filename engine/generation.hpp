@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/column_spec.hpp"
+#include "engine/heading_fields.hpp"
 
 namespace torvelan {
 

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.hpp"
-#include "engine/column_spec.hpp"
 #include "engine/generation.hpp"
+#include "engine/heading_fields.hpp"
 #include "engine/layout.hpp"
 #include "engine/mapping.hpp"
 #include "engine/receipt_search.hpp"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/clock.hpp"
-#include "engine/column_spec.hpp"
 #include "engine/generation.hpp"
+#include "engine/heading_fields.hpp"
 #include "engine/mapping.hpp"
 #include "engine/report_texts.hpp"
 #include "engine/text.hpp"

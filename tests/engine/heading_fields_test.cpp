@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/column_spec.hpp"
+#include "engine/heading_fields.hpp"
 
 namespace torvelan {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/column_spec.hpp"
+#include "engine/heading_fields.hpp"
 
 #include <unordered_map>
 

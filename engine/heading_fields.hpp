@@ -1,4 +1,4 @@
-// The ColumnSpec a generation starts with: one entry per layout heading, repeats included.
+// The fields a generation writes under each layout heading: one entry per heading, repeats included.
 #pragma once
 
 #include <string>
