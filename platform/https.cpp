@@ -28,15 +28,26 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Redirects are followed here rather than by libcurl, which would read a redirect's body to its end
+// with the caller's Content-Length rules (so until a kept-alive connection closes) and would
+// percent-encode what its Location may not hold.
+constexpr int MAX_REDIRECTS = 10;
+
+// The statuses whose Location names where the resource is now.
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // Parses without guessing a scheme, so that "/api/v1/version" is refused rather than sent as http,
 // and keeps the path as written: "x/../" is not squashed. libcurl would percent-encode a byte above
 // 0x7F in the path; such an address is refused instead, as is anything else no address may hold.
-Url parse_url(const std::string& url, std::string* why) {
+// Relative to base when base is given, as a redirect's Location is.
+Url parse_url(const std::string& url, std::string* why, CURLU* base = nullptr) {
   if (!holds_only_address_characters(url)) {
     if (why) *why = "URL rejected: the address holds characters that no address may hold";
     return nullptr;
   }
-  Url parsed(curl_url());
+  Url parsed(base ? curl_url_dup(base) : curl_url());
   if (!parsed) throw std::bad_alloc();
   CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS);
   if (rc != CURLUE_OK) {
@@ -60,7 +71,7 @@ std::optional<curl_off_t> framing_length(std::string_view value) {
   return length;
 }
 
-// Everything the callbacks share during one transfer.
+// Everything the callbacks share during one request; a redirect starts a new one.
 struct Transfer {
   CURL* curl = nullptr;
   const HttpsOptions& options;
@@ -69,12 +80,20 @@ struct Transfer {
   SocketWatch& sockets;
   bool head_delivered = false;
   bool timed_out = false;
+  std::optional<std::string> location{};  // of a redirect, which stopped the request at its head
   std::optional<curl_off_t> body_left{};  // when we, not libcurl, end the body
   bool body_complete = false;             // the transfer was stopped because the body was whole
   std::exception_ptr failure{};
-  std::string reason{};  // of the last status line seen, which after redirects is the final one
+  std::string reason{};  // of the last status line seen
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_received = 0;
+
+  void start_request() {
+    location.reset();
+    reason.clear();
+    last_activity = Clock::now();
+    last_received = 0;
+  }
 
   std::optional<std::string> header(const char* name) const {
     curl_header* found = nullptr;
@@ -88,10 +107,16 @@ struct Transfer {
     return value;
   }
 
+  long status() const {
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+  }
+
   void deliver_head() {
     head_delivered = true;
     ResponseHead head;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status);
+    head.status = status();
     head.reason = reason;
     if (head.status < 200 || head.status > 299) {
       std::string text = std::to_string(head.status);
@@ -99,19 +124,26 @@ struct Transfer {
       throw HttpsError(text);
     }
     head.content_type = header("Content-Type");
-    head.content_length = header("Content-Length");
-    if (options.caller_reads_content_length && head.content_length && !header("Transfer-Encoding"))
-      body_left = framing_length(*head.content_length);
+    // A transfer coding frames the body; a Content-Length beside it means nothing (RFC 9112 6.3).
+    if (!header("Transfer-Encoding")) head.content_length = header("Content-Length");
+    if (options.caller_reads_content_length && head.content_length) body_left = framing_length(*head.content_length);
     on_head(head);
     if (body_left == 0) body_complete = true;
   }
 
-  // The end of a header block: the head is the final one unless it is interim or redirects.
-  bool ends_final_head(std::string_view line) const {
-    if (head_delivered || (line != "\r\n" && line != "\n")) return false;
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    return status >= 200 && !(status >= 300 && status <= 399 && header("Location"));
+  // At the end of a header block: an interim head is skipped, a redirect ends the request with its
+  // head (its body is of no use, and whether the connection stays open is the server's affair), and
+  // any other head is the final one. Whether to stop the transfer.
+  bool end_head() {
+    long code = status();
+    if (code < 200) return false;
+    curl_header* target = nullptr;
+    if (is_redirect(code) && curl_easy_header(curl, "Location", 0, CURLH_HEADER, -1, &target) == CURLHE_OK) {
+      location = target->value;  // the first, as a redirect names one place
+      return true;
+    }
+    deliver_head();
+    return body_complete;
   }
 };
 
@@ -127,14 +159,16 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.remove_suffix(1);
     transfer->reason.assign(reason);
   }
-  // Delivered here, not with the first body byte, so that an empty body needs no closed connection.
+  // The head is delivered here, not with the first body byte, so that an empty body needs no
+  // closed connection.
+  bool stop = false;
   try {
-    if (transfer->ends_final_head(line)) transfer->deliver_head();
+    if (!transfer->head_delivered && (line == "\r\n" || line == "\n")) stop = transfer->end_head();
   } catch (...) {
     transfer->failure = std::current_exception();
     return 0;  // any count other than the one given stops the transfer
   }
-  return transfer->body_complete ? 0 : size * count;
+  return stop ? 0 : size * count;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -173,16 +207,15 @@ int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_of
   return 0;
 }
 
-void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
+void configure(CURL* curl, Transfer& transfer, char* error_buffer) {
   const HttpsOptions& options = transfer.options;
-  const char* protocols = options.https_only ? "https" : "http,https";
-  curl_easy_setopt(curl, CURLOPT_CURLU, url);
-  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // for the addresses of redirects too
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   if (options.caller_reads_content_length) curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  // Also refuses a redirect to another kind of address before connecting.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, options.https_only ? "https" : "http,https");
+  // HTTP/2 counts PING frames as arrivals, so a peer could hold the idle timer off forever, and it
+  // refuses a Content-Length that is not plain digits before the caller can read it.
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, options.user_agent.c_str());
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -202,6 +235,27 @@ void configure(CURL* curl, CURLU* url, Transfer& transfer, char* error_buffer) {
   transfer.sockets.attach(curl);
 }
 
+// One request: the final response goes to the callbacks, or a redirect's Location comes back.
+std::optional<std::string> request(CURL* curl, CURLU* address, Transfer& transfer, char* error_buffer) {
+  transfer.start_request();
+  error_buffer[0] = '\0';
+  curl_easy_setopt(curl, CURLOPT_CURLU, address);
+  CURLcode rc = curl_easy_perform(curl);
+
+  if (transfer.failure) std::rethrow_exception(transfer.failure);
+  if (transfer.timed_out) {
+    throw HttpsError("Operation timed out: no data received for " + std::to_string(transfer.options.idle_timeout_s) +
+                     " seconds");
+  }
+  if (transfer.location) return transfer.location;
+  // A peer that closes cleanly before the announced length has simply sent a shorter body.
+  if (rc != CURLE_OK && rc != CURLE_PARTIAL_FILE && !transfer.body_complete) {
+    throw HttpsError(error_buffer[0] ? error_buffer : curl_easy_strerror(rc));
+  }
+  if (!transfer.head_delivered) transfer.deliver_head();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string scheme_of(const std::string& url) {
@@ -218,8 +272,8 @@ void get(const std::string& url, const HttpsOptions& options, const std::functio
          const std::function<void(std::string_view)>& on_piece) {
   init_curl_once();
   std::string why;
-  Url parsed = parse_url(url, &why);
-  if (!parsed) throw HttpsError(why);
+  Url address = parse_url(url, &why);
+  if (!address) throw HttpsError(why);
   SocketWatch sockets;
   Easy curl(curl_easy_init());
   if (!curl) throw HttpsError("cannot start a transfer");
@@ -227,19 +281,15 @@ void get(const std::string& url, const HttpsOptions& options, const std::functio
   Transfer transfer{
       .curl = curl.get(), .options = options, .on_head = on_head, .on_piece = on_piece, .sockets = sockets};
   char error_buffer[CURL_ERROR_SIZE] = {};
-  configure(curl.get(), parsed.get(), transfer, error_buffer);
-  CURLcode rc = curl_easy_perform(curl.get());
-
-  if (transfer.failure) std::rethrow_exception(transfer.failure);
-  if (transfer.timed_out) {
-    throw HttpsError("Operation timed out: no data received for " + std::to_string(options.idle_timeout_s) +
-                     " seconds");
+  configure(curl.get(), transfer, error_buffer);
+  for (int redirects = 0;; ++redirects) {
+    std::optional<std::string> location = request(curl.get(), address.get(), transfer, error_buffer);
+    if (!location) return;
+    if (redirects == MAX_REDIRECTS)
+      throw HttpsError("Maximum (" + std::to_string(MAX_REDIRECTS) + ") redirects followed");
+    address = parse_url(*location, &why, address.get());
+    if (!address) throw HttpsError(why);
   }
-  // A peer that closes cleanly before the announced length has simply sent a shorter body.
-  if (rc != CURLE_OK && rc != CURLE_PARTIAL_FILE && !transfer.body_complete) {
-    throw HttpsError(error_buffer[0] ? error_buffer : curl_easy_strerror(rc));
-  }
-  if (!transfer.head_delivered) transfer.deliver_head();
 }
 
 }  // namespace torvelan::https

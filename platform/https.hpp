@@ -1,6 +1,6 @@
 // GET over HTTPS (or plain HTTP where allowed) with the rules both update requests need: one
 // User-Agent header, redirects followed, the peer verified, a time-out on every wait, the body in
-// bounded pieces. Over libcurl.
+// bounded pieces. Over libcurl, always HTTP/1.1.
 #pragma once
 
 #include <functional>
@@ -24,13 +24,15 @@ struct HttpsOptions {
   long connect_timeout_s = 8;  // name resolution, TCP and TLS handshakes
   long idle_timeout_s = 8;     // the longest wait for a new byte, at any stage
   bool https_only = false;     // refuse http for the address and for every redirect
-  // libcurl then refuses no Content-Length (a "-5" too) and the caller reads it from the head; the
-  // body still ends after that many bytes when the value is plain digits, else when the peer closes.
+  // libcurl then refuses no final Content-Length (a "-5" too) and the caller reads it from the head;
+  // the body still ends after that many bytes when the value is plain digits, else when the peer
+  // closes.
   bool caller_reads_content_length = false;
 };
 
 // The final response, after redirects. A header sent more than once reads as its values joined
-// by ", "; absent is nullopt.
+// by ", "; absent is nullopt. content_length is nullopt also beside a Transfer-Encoding, which
+// then frames the body.
 struct ResponseHead {
   long status = 0;
   std::string reason;
@@ -45,7 +47,9 @@ inline constexpr std::size_t PIECE_SIZE = 65536;
 // scheme, no host, characters an address may not hold).
 std::string scheme_of(const std::string& url);
 
-// Sends a GET to url. on_head sees the final response's head once, before the first piece (also
+// Sends a GET to url and follows up to 10 redirects (301, 302, 303, 307 and 308 with a Location),
+// each as soon as its head has arrived. A Location is read relative to the address it answers, is
+// held to the same rules as url and is sent as written. on_head sees the final response's head once, before the first piece (also
 // when the body is empty), and only for a 2xx status; on_piece then gets the body in order, in
 // pieces of at most PIECE_SIZE bytes. A body that ends before its announced length without a
 // connection error simply ends. Throws HttpsError for a refused address, a transfer failure or a

@@ -50,6 +50,22 @@ Outcome fetch(const std::string& url, const HttpsOptions& options = test_options
   return out;
 }
 
+// A redirect as common servers send it: framed by its length, the connection kept open after it.
+Route redirect(int status, const std::string& location, const std::string& body = "") {
+  return Route{.status = status,
+               .reason = "Moved",
+               .headers = {{"Location", location}, {"Content-Length", std::to_string(body.size())}},
+               .body = body};
+}
+
+// The installer's request and the version check's: libcurl frames only the second.
+std::vector<HttpsOptions> both_requests(bool https_only) {
+  HttpsOptions installer = test_options();
+  installer.caller_reads_content_length = true;
+  installer.https_only = https_only;
+  return {installer, test_options()};
+}
+
 std::string random_bytes(std::size_t size) {
   std::mt19937 random(7);
   std::string out(size, '\0');
@@ -143,12 +159,15 @@ TEST(Https, PathIsSentAsBuiltAlsoAfterARedirect) {
   const std::string odd = "/a/./b/../c;p=1,2?x=[y]&z=%C3%B1~!$'()*+:@";
   LocalServer server({{odd, Route{.body = "odd"}},
                       {"/go", Route{.status = 302, .reason = "Found", .headers = {{"Location", "/r/x/../y"}}}},
-                      {"/r/x/../y", Route{.body = "y"}}});
+                      {"/r/x/../y", Route{.body = "y"}},
+                      {"/d/go", redirect(307, "e/./f%7e?q=%41")},
+                      {"/d/e/./f%7e?q=%41", Route{.body = "f"}}});
   EXPECT_EQ(fetch(server.url(odd)).body, "odd");
   EXPECT_EQ(fetch(server.url("/go")).body, "y");
+  EXPECT_EQ(fetch(server.url("/d/go")).body, "f");
   std::vector<std::string> paths;
   for (const auto& request : server.requests()) paths.push_back(request.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{odd, "/go", "/r/x/../y"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{odd, "/go", "/r/x/../y", "/d/go", "/d/e/./f%7e?q=%41"}));
 }
 
 // Where libcurl leaves Content-Length to the caller, it still ends the body at a plain length, so a
@@ -158,22 +177,22 @@ TEST(Https, ContentLengthLeftToTheCallerStillEndsTheBody) {
     std::string path;
     bool caller_reads;
     std::string length;
-    bool keep_open;
+    bool close;
     std::string sent, received;
     bool fails;
   } cases[] = {
-      {"/curl-frames", false, "5", true, "hello", "hello", false},
-      {"/plain", true, "5", true, "hello", "hello", false},
-      {"/signed", true, "+5", true, "hello", "hello", false},
-      {"/zero", true, "0", true, "", "", false},
-      {"/more-than-announced", true, "3", true, "hello", "hel", false},
-      {"/negative", true, "-5", false, "hello", "hello", false},
-      {"/word", true, "mucho", false, "hello", "hello", false},
-      {"/negative-refused-by-curl", false, "-5", false, "hello", "", true},
+      {"/curl-frames", false, "5", false, "hello", "hello", false},
+      {"/plain", true, "5", false, "hello", "hello", false},
+      {"/signed", true, "+5", false, "hello", "hello", false},
+      {"/zero", true, "0", false, "", "", false},
+      {"/more-than-announced", true, "3", false, "hello", "hel", false},
+      {"/negative", true, "-5", true, "hello", "hello", false},
+      {"/word", true, "mucho", true, "hello", "hello", false},
+      {"/negative-refused-by-curl", false, "-5", true, "hello", "", true},
   };
   std::map<std::string, Route> routes;
   for (const auto& c : cases)
-    routes[c.path] = Route{.headers = {{"Content-Length", c.length}}, .body = c.sent, .keep_open = c.keep_open};
+    routes[c.path] = Route{.headers = {{"Content-Length", c.length}}, .body = c.sent, .close = c.close};
   LocalServer server(routes);
   for (const auto& c : cases) {
     HttpsOptions options = test_options();
@@ -185,6 +204,110 @@ TEST(Https, ContentLengthLeftToTheCallerStillEndsTheBody) {
     if (c.fails) continue;
     ASSERT_EQ(out.heads.size(), 1u) << c.path;
     EXPECT_EQ(out.heads[0].content_length, c.length) << c.path;
+  }
+}
+
+// The servers keep every connection open far longer than the client's idle time-out, so a client
+// that reads a redirect until its connection closes times out instead of following it.
+TEST(Https, RedirectsAreFollowedAtOnceOverKeptAliveConnections) {
+  for (auto mode : {LocalServer::Mode::Http, LocalServer::Mode::Https}) {
+    LocalServer other({{"/i.exe", Route{.body = "from the download host"}}}, mode, loopback_tls());
+    LocalServer server(
+        {{"/same", redirect(302, "/i.exe")},
+         {"/other", redirect(302, other.url("/i.exe"))},
+         {"/html", redirect(301, "/i.exe", "<html><a href=\"/i.exe\">moved</a></html>")},
+         {"/chain", redirect(303, "chain/2")},
+         {"/chain/2",
+          Route{.status = 307, .reason = "Temporary Redirect", .headers = {{"Location", "/chain/3"}}}},  // sent chunked
+         {"/chain/3", redirect(308, other.url("/i.exe"))},
+         {"/i.exe", Route{.body = "from the same host"}}},
+        mode, loopback_tls());
+    struct Case {
+      std::string path, body;
+      std::vector<std::string> asked_here;
+    } cases[] = {
+        {"/same", "from the same host", {"/same", "/i.exe"}},
+        {"/other", "from the download host", {"/other"}},
+        {"/html", "from the same host", {"/html", "/i.exe"}},
+        {"/chain", "from the download host", {"/chain", "/chain/2", "/chain/3"}},
+    };
+    for (HttpsOptions options : both_requests(mode == LocalServer::Mode::Https)) {
+      options.idle_timeout_s = 2;
+      for (const auto& c : cases) {
+        std::size_t asked_before = server.requests().size();
+        Outcome out = fetch(server.url(c.path), options);
+        std::string what = server.url(c.path) + (options.caller_reads_content_length ? " (installer)" : "");
+        EXPECT_EQ(out.error, "") << what;
+        EXPECT_EQ(out.body, c.body) << what;
+        std::vector<std::string> asked;
+        for (const auto& request : server.requests()) asked.push_back(request.path);
+        asked.erase(asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(asked_before));
+        EXPECT_EQ(asked, c.asked_here) << what;
+      }
+    }
+  }
+}
+
+TEST(Https, NoMoreThanTenRedirectsAreFollowed) {
+  std::map<std::string, Route> routes{{"/hop11", Route{.body = "end"}}};
+  for (int hop = 0; hop < 11; ++hop)
+    routes["/hop" + std::to_string(hop)] = redirect(302, "/hop" + std::to_string(hop + 1));
+  LocalServer server(routes);
+  for (const HttpsOptions& options : both_requests(false)) {
+    EXPECT_EQ(fetch(server.url("/hop1"), options).body, "end");
+    Outcome out = fetch(server.url("/hop0"), options);
+    EXPECT_EQ(out.error, "Maximum (10) redirects followed");
+    EXPECT_TRUE(out.heads.empty());
+  }
+}
+
+// libcurl would send "s good.exe" as s%20good.exe and a Latin-1 byte as %f1: the address would not
+// be the one the server named.
+TEST(Https, RedirectToWhatNoAddressMayHoldIsRefusedNotEncoded) {
+  std::map<std::string, Route> routes;
+  const std::string locations[] = {"s good.exe", "/s\u00f1.exe",         "/a|b", "/a\\b", "/{x}",
+                                   "/%zz",       "https://ex ample.com/"};
+  for (std::size_t i = 0; i < std::size(locations); ++i)
+    routes["/dir/go" + std::to_string(i)] = redirect(302, locations[i]);
+  for (std::string encoded : {"/dir/s%20good.exe", "/s%f1.exe", "/s%F1.exe", "/a%7Cb", "/a%5Cb"})
+    routes[encoded] = Route{.body = "MZ"};
+  LocalServer server(routes);
+  for (const HttpsOptions& options : both_requests(false)) {
+    for (std::size_t i = 0; i < std::size(locations); ++i) {
+      Outcome out = fetch(server.url("/dir/go" + std::to_string(i)), options);
+      EXPECT_EQ(out.error, "URL rejected: the address holds characters that no address may hold") << locations[i];
+      EXPECT_EQ(out.body, "") << locations[i];
+    }
+  }
+  for (const auto& request : server.requests()) EXPECT_TRUE(request.path.starts_with("/dir/go")) << request.path;
+}
+
+// The body's own framing decides where it ends; a Content-Length beside it is no size at all, and
+// where the caller reads the length, no reason to refuse the reply.
+TEST(Https, TransferEncodingOverridesContentLength) {
+  std::string body = random_bytes(1100000);
+  LocalServer server(
+      {{"/number", Route{.headers = {{"Transfer-Encoding", "chunked"}, {"Content-Length", "1000"}}, .body = body}},
+       {"/word", Route{.headers = {{"Transfer-Encoding", "chunked"}, {"Content-Length", "abc"}}, .body = body}}},
+      LocalServer::Mode::Https, loopback_tls());
+  HttpsOptions installer = both_requests(true)[0];
+  for (std::string path : {"/number", "/word"}) {
+    Outcome out = fetch(server.url(path), installer);
+    ASSERT_EQ(out.error, "") << path;
+    ASSERT_EQ(out.heads.size(), 1u) << path;
+    EXPECT_EQ(out.heads[0].content_length, std::nullopt) << path;
+    EXPECT_TRUE(out.body == body) << path << ": " << out.body.size() << " bytes";
+  }
+}
+
+// Over HTTP/2 a PING is bytes on the socket but no data: a server could hold a request open forever.
+TEST(Https, ServerThatWouldSpeakHttp2IsAskedInHttp11AndItsSilenceTimesOut) {
+  LocalServer server({{"/pings", Route{.silent_seconds = 8}}, {"/x", Route{.body = "x"}}}, LocalServer::Mode::Http2,
+                     loopback_tls());
+  for (HttpsOptions options : both_requests(true)) {
+    options.idle_timeout_s = 2;
+    EXPECT_EQ(fetch(server.url("/x"), options).body, "x");
+    EXPECT_EQ(fetch(server.url("/pings"), options).error, "Operation timed out: no data received for 2 seconds");
   }
 }
 

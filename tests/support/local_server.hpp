@@ -1,5 +1,6 @@
 // A scripted web server on 127.0.0.1 (tests/support/http_server.py) for the network tests: it
-// answers each path as told, records every request, and goes away with the object.
+// answers each path as told, over HTTP/1.1 connections kept open as common web servers keep them,
+// records every request, and goes away with the object.
 #pragma once
 
 #include <signal.h>
@@ -21,15 +22,18 @@ extern char** environ;
 
 namespace torvelan::test {
 
+// A body the route gives no Content-Length for is sent chunked, and so is one whose headers name a
+// Transfer-Encoding; the connection then stays open for the next request.
 struct Route {
   int status = 200;
   std::string reason = "OK";
   std::vector<std::pair<std::string, std::string>> headers{};
   std::string body{};
   std::string body_file{};                     // sent instead of body when set
-  std::optional<long long> declared_length{};  // a Content-Length that need not match the body
+  std::optional<long long> declared_length{};  // a Content-Length that need not match the body; then closes
   std::string trickled_header{};               // sent after the status line, one byte a second
-  bool keep_open = false;                      // HTTP/1.1, the connection left open after the reply
+  bool close = false;                          // "Connection: close", closed after the body
+  int silent_seconds = 0;  // the head, then nothing (over HTTP/2 a PING a second) for so long; then closes
 };
 
 struct RecordedRequest {
@@ -44,7 +48,8 @@ struct Tls {
 
 class LocalServer {
  public:
-  enum class Mode { Http, Https, Silent };
+  // Http2: TLS, HTTP/2 to a client that offers it and HTTP/1.1 to one that asks for that alone.
+  enum class Mode { Http, Https, Http2, Silent };
 
   explicit LocalServer(const std::map<std::string, Route>& routes, Mode mode = Mode::Http, const Tls& tls = {})
       : mode_(mode) {
@@ -52,7 +57,8 @@ class LocalServer {
     write_file(folder_.file("log"), "");
     std::vector<std::string> argv{"/usr/bin/python3", source_dir() + "/tests/support/http_server.py",
                                   folder_.file("routes.json"), folder_.file("log")};
-    if (mode == Mode::Https) argv.insert(argv.end(), {"--tls", tls.certificate, tls.key});
+    if (mode == Mode::Https || mode == Mode::Http2) argv.insert(argv.end(), {"--tls", tls.certificate, tls.key});
+    if (mode == Mode::Http2) argv.push_back("--h2");
     if (mode == Mode::Silent) argv.push_back("--silent");
     start(argv);
   }
@@ -66,7 +72,8 @@ class LocalServer {
   LocalServer& operator=(const LocalServer&) = delete;
 
   std::string origin() const {
-    return std::string(mode_ == Mode::Https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+    bool tls = mode_ == Mode::Https || mode_ == Mode::Http2;
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
   }
   std::string url(const std::string& path) const { return origin() + path; }
 
@@ -98,7 +105,8 @@ class LocalServer {
       if (!route.body_file.empty()) entry["body_file"] = route.body_file;
       if (route.declared_length) entry["declared_length"] = *route.declared_length;
       if (!route.trickled_header.empty()) entry["trickled_header"] = route.trickled_header;
-      if (route.keep_open) entry["keep_open"] = true;
+      if (route.close) entry["close"] = true;
+      if (route.silent_seconds > 0) entry["silent_seconds"] = route.silent_seconds;
       out[path] = entry;
     }
     return out;

@@ -163,19 +163,18 @@ TEST_F(Download, ContentLengthIsReadAsADecimalIntegerAndOnlyAPositiveOneIsReport
   const std::string size = std::to_string(test::read_file(fixtures.good).size());
   struct Case {
     std::string path, length;
-    bool keep_open;
+    bool close;                  // the only end of a body whose length cannot be read
     std::string reported_total;  // empty: nothing reported
   } cases[] = {
-      {"/negative", "-5", false, ""},
-      {"/negative-zero", " -0 ", false, ""},
-      {"/twenty-digits", "99999999999999999999", false, "99999999999999999999"},
-      {"/thirty-digits", "+000123456789012345678901234567890", false, "123456789012345678901234567890"},
-      {"/exact-kept-open", " +" + size + " ", true, size},
+      {"/negative", "-5", true, ""},
+      {"/negative-zero", " -0 ", true, ""},
+      {"/twenty-digits", "99999999999999999999", true, "99999999999999999999"},
+      {"/thirty-digits", "+000123456789012345678901234567890", true, "123456789012345678901234567890"},
+      {"/exact-kept-open", " +" + size + " ", false, size},
   };
   std::map<std::string, Route> routes;
   for (const auto& c : cases)
-    routes[c.path] =
-        Route{.headers = {{"Content-Length", c.length}}, .body_file = fixtures.good, .keep_open = c.keep_open};
+    routes[c.path] = Route{.headers = {{"Content-Length", c.length}}, .body_file = fixtures.good, .close = c.close};
   LocalServer server(routes, LocalServer::Mode::Https, fixtures.tls());
   // A connection left open after a whole body is not waited for.
   settings.installer_request.idle_timeout_s = 5;
