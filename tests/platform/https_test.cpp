@@ -1,8 +1,10 @@
 #include "platform/https.hpp"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 
 #include "tests/support/local_server.hpp"
@@ -298,6 +300,23 @@ TEST(Https, TransferEncodingOverridesContentLength) {
     EXPECT_EQ(out.heads[0].content_length, std::nullopt) << path;
     EXPECT_TRUE(out.body == body) << path << ": " << out.body.size() << " bytes";
   }
+}
+
+// Else the tests against Mode::Http2 would prove nothing.
+TEST(Https, TestServerSpeaksHttp2ToAClientThatAsks) {
+  LocalServer server({{"/x", Route{.body = "x"}}}, LocalServer::Mode::Http2, loopback_tls());
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  ASSERT_TRUE(curl);
+  std::string url = server.url("/x"), roots = SigningLab::instance().trusted_roots();
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_CAINFO, roots.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  curl_easy_setopt(
+      curl.get(), CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+  ASSERT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
+  long version = 0;
+  curl_easy_getinfo(curl.get(), CURLINFO_HTTP_VERSION, &version);
+  EXPECT_EQ(version, static_cast<long>(CURL_HTTP_VERSION_2_0));
 }
 
 // Over HTTP/2 a PING is bytes on the socket but no data: a server could hold a request open forever.

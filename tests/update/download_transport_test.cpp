@@ -13,8 +13,8 @@ using test::LocalServer;
 using test::Route;
 
 struct Attempt {
-  std::string path;                         // the installer, when the download succeeded
-  std::string error;                        // what the user is told otherwise
+  std::string path;                          // the installer, when the download succeeded
+  std::string error;                         // what the user is told otherwise
   std::vector<std::string> reported_totals;  // of every progress report
 };
 
@@ -26,8 +26,7 @@ class DownloadTransport : public ::testing::Test {
     Attempt out;
     try {
       out.path = _download_installer(
-          url, [&](long long, const DecimalInteger& total) { out.reported_totals.push_back(total.digits); },
-          settings);
+          url, [&](long long, const DecimalInteger& total) { out.reported_totals.push_back(total.digits); }, settings);
     } catch (const std::exception& e) {
       out.error = e.what();
     }
@@ -67,12 +66,11 @@ TEST_F(DownloadTransport, RedirectToTheDownloadHostIsFollowedAtOnce) {
 
 // A chunked body's Content-Length is neither its size nor a reason to refuse it.
 TEST_F(DownloadTransport, ChunkedInstallerHasNoSizeWhateverItsContentLength) {
-  LocalServer server(
-      {{"/number", Route{.headers = {{"Transfer-Encoding", "chunked"}, {"Content-Length", "1000"}},
-                         .body_file = fixtures.good}},
-       {"/word", Route{.headers = {{"Transfer-Encoding", "chunked"}, {"Content-Length", "abc"}},
-                       .body_file = fixtures.good}}},
-      LocalServer::Mode::Https, fixtures.tls());
+  LocalServer server({{"/number", Route{.headers = {{"Transfer-Encoding", "chunked"}, {"Content-Length", "1000"}},
+                                        .body_file = fixtures.good}},
+                      {"/word", Route{.headers = {{"Transfer-Encoding", "chunked"}, {"Content-Length", "abc"}},
+                                      .body_file = fixtures.good}}},
+                     LocalServer::Mode::Https, fixtures.tls());
   for (std::string path : {"/number", "/word"}) {
     Attempt out = attempt(server.url(path));
     EXPECT_EQ(out.error, "") << path;
