@@ -25,6 +25,10 @@ import sys
 import threading
 import time
 
+import h2.config  # python3-h2
+import h2.connection
+import h2.events
+
 
 def serve_silently(listener):
     held = []
@@ -57,10 +61,6 @@ def log_request(path, headers):
 def serve_h2(connection):
     """One HTTP/2 connection, the routes answered as over HTTP/1.1 (no framing of our own: the
     protocol frames every body)."""
-    import h2.config
-    import h2.connection
-    import h2.events
-
     config = h2.config.H2Configuration(client_side=False, validate_outbound_headers=False,
                                        normalize_outbound_headers=False, validate_inbound_headers=False)
     session = h2.connection.H2Connection(config=config)
@@ -186,8 +186,6 @@ def main():
     with open(routes_path, encoding="utf-8") as source:
         Handler.routes = json.load(source)
     Handler.log_path = log_path
-    if "--h2" in options:
-        import h2.connection  # noqa: F401 (python3-h2), so that a missing one stops the server at start
     if "--silent" in options:
         listener = socket.create_server(("127.0.0.1", 0))
         print(listener.getsockname()[1], flush=True)
