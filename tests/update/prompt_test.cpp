@@ -173,15 +173,18 @@ TEST_F(UpdateWindow, ProgressShowsTruncatedPercentAndKilobytesUntilTheWindowClos
   EXPECT_NO_THROW(on_progress(tk, win, 1, *parse_decimal_integer("2")));
 }
 
+// The warning box of a failed download, owned by the root window.
+ShownDialog download_warning(const std::string& error) {
+  return {"warning", "Error de actualización",
+          "No se pudo descargar la actualización:\n" + error + "\n\nPuedes seguir usando la versión actual.", "."};
+}
+
 TEST_F(UpdateWindow, FailedDownloadWarnsWithTheReason) {
   dialogs.answers = {"yes"};
   prompt_and_install(root, {"1.0.7", "http://127.0.0.1:9/i.exe", ""}, settings);
   wait_for_outcome();
   ASSERT_EQ(dialogs.shown.size(), 2u);
-  EXPECT_EQ(dialogs.shown[1], (ShownDialog{"warning", "Error de actualización",
-                                           "No se pudo descargar la actualización:\nLa dirección de descarga no es "
-                                           "https\n\nPuedes seguir usando la versión actual.",
-                                           "."}));
+  EXPECT_EQ(dialogs.shown[1], download_warning("La dirección de descarga no es https"));
   EXPECT_EQ(tk.call({"winfo", "exists", ".update_progress"}), "0");
 }
 
@@ -200,10 +203,7 @@ TEST_F(UpdateWindow, AFailureWithoutADescriptionIsStillAFailure) {
                                       }));
     wait_for_outcome();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0], (ShownDialog{"warning", "Error de actualización",
-                                             "No se pudo descargar la actualización:\nError desconocido\n\nPuedes "
-                                             "seguir usando la versión actual.",
-                                             "."}));
+    EXPECT_EQ(dialogs.shown[0], download_warning("Error desconocido"));
     EXPECT_EQ(tk.call({"winfo", "exists", win.path}), "0");
   }
 }
