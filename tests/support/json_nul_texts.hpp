@@ -16,8 +16,8 @@ struct TextWithNul {
   std::string text;
 };
 
-// JSON's lexers commonly take a NUL byte for the end of their input, so each of these has read as
-// the object it begins with, or as an empty text.
+// A lexer that takes a NUL byte for the end of its input reads those with the NUL after the value
+// as the object alone.
 inline std::vector<TextWithNul> texts_with_a_nul() {
   using namespace std::string_literals;
   const std::string& reply = REPLY_WITHOUT_NUL;
