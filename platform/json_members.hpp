@@ -24,7 +24,7 @@ class InvalidJson : public std::runtime_error {
 
 // The members of the text's one object in text order, a repeated name once at its first place with
 // its last value; nullopt when the text is valid JSON but not an object. A byte-order mark, bytes
-// that are not UTF-8, anything after the value and every other fault throw InvalidJson.
+// that are not UTF-8, a NUL byte, anything after the value and every other fault throw InvalidJson.
 std::optional<std::vector<Member>> object_members(std::string_view text);
 
 }  // namespace torvelan::json_text

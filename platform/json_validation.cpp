@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/json_members.hpp"
 
@@ -28,11 +29,13 @@ class Validator final : public nlohmann::json_sax<json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
     fault = ex.what();
+    bytes_read = position;
     return false;
   }
   std::string fault;
+  std::size_t bytes_read = 0;  // up to and including the byte at fault
 };
 
 constexpr std::size_t NONE = std::string_view::npos;
@@ -100,6 +103,14 @@ std::string numbers_as_zeros(std::string_view text) {
   return shown;
 }
 
+// Where a byte stands, as the parser words positions: lines and columns counted from 1.
+std::string line_and_column(std::string_view text, std::size_t at) {
+  auto before = text.substr(0, at);
+  auto line_start = before.rfind('\n') + 1;  // 0 when there is no line break before it
+  return "line " + std::to_string(std::ranges::count(before, '\n') + 1) + ", column " +
+         std::to_string(at - line_start + 1);
+}
+
 }  // namespace
 
 void check_json(std::string_view text) {
@@ -107,7 +118,15 @@ void check_json(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) throw InvalidJson("unexpected UTF-8 byte-order mark at the start");
   std::string shown = numbers_as_zeros(text);
   Validator validator;
-  if (!json::sax_parse(shown.begin(), shown.end(), &validator)) throw InvalidJson(validator.fault);
+  bool valid = json::sax_parse(shown.begin(), shown.end(), &validator);
+  // The parser takes a NUL byte for the end of its input, so it would accept a value followed by a
+  // NUL and anything at all. JSON text holds no NUL anywhere: a fault the parser finds at the first
+  // one, or none at all, is that NUL's.
+  auto nul = text.find('\0');
+  if (nul != NONE && (valid || validator.bytes_read > nul)) {
+    throw InvalidJson("parse error at " + line_and_column(text, nul) + ": a NUL byte, which JSON text never holds");
+  }
+  if (!valid) throw InvalidJson(validator.fault);
 }
 
 }  // namespace torvelan::json_text

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -47,6 +48,16 @@ class InstallerFile {
   int fd_ = -1;
 };
 
+// Whether the scheme written before the first ":" is https, letter case aside. Whether the rest can
+// be sent is the HTTPS client's to judge, and it refuses an address with the reason, before any
+// connection.
+bool is_https_address(std::string_view url) {
+  auto colon = url.find(':');
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return colon != std::string_view::npos &&
+         std::ranges::equal(url.substr(0, colon), std::string_view("https"), {}, lower);
+}
+
 void refuse_content_type(const std::optional<std::string>& content_type) {
   const std::string& value = content_type ? *content_type : std::string();
   if (value.find("text/") != std::string::npos || value.find("application/json") != std::string::npos) {
@@ -80,7 +91,7 @@ bool starts_with_mz(const std::string& path) {
 
 std::string _download_installer(const std::string& url, const ProgressReport& progress_callback,
                                 const UpdateSettings& settings) {
-  if (https::scheme_of(url) != "https") throw DownloadError("La dirección de descarga no es https");
+  if (!is_https_address(url)) throw DownloadError("La dirección de descarga no es https");
 
   std::string path;
   std::optional<InstallerFile> file;

@@ -27,9 +27,11 @@ using ProgressReport = std::function<void(long long downloaded, const DecimalInt
 
 // Downloads url into a new private folder under the temporary folder, checks the file's size, its
 // "MZ" start and its code signature, and returns its path. Throws with the description shown to the
-// user (DownloadError, https::HttpsError, std::system_error). Nothing is created before the
-// response's headers pass; a rejected file is deleted and leaves its folder empty; a transfer that
-// breaks off leaves the partial file. Runs on the download thread and blocks for the whole transfer.
+// user (DownloadError, https::HttpsError, std::system_error): an address whose scheme is not https
+// is refused as such, an https address that cannot be sent with the HTTPS client's reason, both
+// before any connection. Nothing is created before the response's headers pass; a rejected file is
+// deleted and leaves its folder empty; a transfer that breaks off leaves the partial file. Runs on
+// the download thread and blocks for the whole transfer.
 std::string _download_installer(const std::string& url, const ProgressReport& progress_callback = {},
                                 const UpdateSettings& settings = startup_settings());
 

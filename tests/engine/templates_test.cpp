@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/templates.hpp"
+#include "tests/support/json_nul_texts.hpp"
 #include "tests/support/test_paths.hpp"
 
 namespace torvelan {
@@ -117,19 +118,27 @@ TEST(ParseTemplate, RefusesWhatIsNotStrictJsonInUtf8) {
   }
 }
 
+std::string fault_of(const std::string& text) {
+  try {
+    parse_template(text);
+  } catch (const TemplateError& e) {
+    return e.what();
+  }
+  return "no fault";
+}
+
 // The fault reads as it would beside a number of the same length that a double can hold.
 TEST(ParseTemplate, AFaultAfterAHugeNumberIsWordedWhereItStands) {
-  auto fault_of = [](const std::string& text) {
-    try {
-      parse_template(text);
-    } catch (const TemplateError& e) {
-      return std::string(e.what());
-    }
-    return std::string("no fault");
-  };
   EXPECT_EQ(fault_of("{\"a\": 1e999,\n \"b\": tru}"), fault_of("{\"a\": 12345,\n \"b\": tru}"));
   EXPECT_EQ(fault_of("[-1e999 2]"), fault_of("[-12345 2]"));
   EXPECT_NE(fault_of("{\"a\": 1e999,\n \"b\": tru}").find("line 2, column 10"), std::string::npos);
+}
+
+TEST(ParseTemplate, ANulByteAnywhereIsInvalidJson) {
+  ASSERT_TRUE(parse_template(test::REPLY_WITHOUT_NUL).has_value());
+  for (const auto& c : test::texts_with_a_nul()) EXPECT_THROW(parse_template(c.text), TemplateError) << c.where;
+  // A fault before the NUL is the first one, and is worded as without it.
+  EXPECT_EQ(fault_of(std::string("{\"a\":\"b\",}\0", 11)), fault_of("{\"a\":\"b\",}"));
 }
 
 TEST(ParseTemplate, DeepNestingInAValueIsKeptWithoutRecursion) {
@@ -177,6 +186,18 @@ TEST(TemplateFiles, ALinkToATemplateIsRead) {
   write_template(dir.file("p.json"), {{"RFC", "cfdi:Receptor@Rfc"}});
   std::filesystem::create_symlink(dir.file("p.json"), dir.file("link.json"));
   EXPECT_EQ(read_template(dir.file("link.json")), (Members{{"RFC", "cfdi:Receptor@Rfc"}}));
+}
+
+// As a saved template that something damaged: the fault says where the NUL stands.
+TEST(TemplateFiles, ANulAfterTheObjectIsRefusedWhereItStands) {
+  test::TempDir dir;
+  test::write_file(dir.file("p.json"), template_text({{"RFC", "cfdi:Receptor@Rfc"}}) + std::string("\0basura", 7));
+  try {
+    read_template(dir.file("p.json"));
+    FAIL() << "read as a template";
+  } catch (const TemplateError& e) {
+    EXPECT_EQ(std::string(e.what()), "parse error at line 3, column 2: a NUL byte, which JSON text never holds");
+  }
 }
 
 TEST(TemplateFiles, AMissingFileIsATemplateErrorNamingIt) {

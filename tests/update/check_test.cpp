@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "tests/support/json_nul_texts.hpp"
 #include "tests/support/local_server.hpp"
 #include "update/version.hpp"
 #include "update/version_compare.hpp"
@@ -115,6 +116,11 @@ TEST(VersionReply, OffersOnlyANewerVersionFromAStrictJsonObject) {
   }
 }
 
+TEST(VersionReply, ANulByteAnywhereMakesItNoJson) {
+  ASSERT_TRUE(read_version_reply(test::REPLY_WITHOUT_NUL, "1.0.6").has_value());
+  for (const auto& c : test::texts_with_a_nul()) EXPECT_FALSE(read_version_reply(c.text, "1.0.6")) << c.where;
+}
+
 UpdateSettings settings_for(std::map<std::string, std::string> environment) {
   return read_settings([&](const char* name) -> const char* {
     auto found = environment.find(name);
@@ -188,11 +194,11 @@ TEST(CheckForUpdate, EveryFailureIsNothing) {
                     std::string(MAX_REPLY_BYTES, 'x') + "\"}";
   LocalServer server({{"/fail/api/v1/version", Route{.status = 503, .reason = "Unavailable", .body = OFFER}},
                       {"/big/api/v1/version", Route{.body = big}},
-                      {"/short/api/v1/version",
-                       Route{.body = "{\"latest_version\":\"1.0.7\"", .declared_length = 900}}});
+                      {"/short/api/v1/version", Route{.body = "{\"latest_version\":\"1.0.7\"", .declared_length = 900}},
+                      {"/nul/api/v1/version", Route{.body = test::texts_with_a_nul().front().text}}});
   LocalServer silent({}, LocalServer::Mode::Silent);
-  for (std::string base : {server.url("/fail"), server.url("/big"), server.url("/short"), server.url("/missing"),
-                           std::string(""), silent.origin()}) {
+  for (std::string base : {server.url("/fail"), server.url("/big"), server.url("/short"), server.url("/nul"),
+                           server.url("/missing"), std::string(""), silent.origin()}) {
     UpdateSettings settings = settings_for({{"VOVEDURO_DAV_IZU", base}});
     settings.version_request.connect_timeout_s = settings.version_request.idle_timeout_s = 1;
     EXPECT_FALSE(check_for_update(settings).has_value()) << base;

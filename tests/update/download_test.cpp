@@ -121,6 +121,29 @@ TEST_F(Download, AddressesThatAreNotHttpsAreRefusedBeforeAnyRequest) {
   EXPECT_TRUE(plain.requests().empty());
 }
 
+// The user reads why the address cannot be sent; "no es https" only where the scheme is another.
+TEST_F(Download, ARefusedAddressSaysWhy) {
+  LocalServer server({{"/i.exe", Route{.body_file = fixtures.good}}}, LocalServer::Mode::Https, fixtures.tls());
+  const std::string not_https = "La dirección de descarga no es https";
+  for (const std::string& url : {server.url("/a b.exe"), server.url("/\xc3\xb1.exe"), server.url("/100%.exe"),
+                                 std::string("https://127.0.0.1:99999/i.exe"),
+                                 std::string("https://[fe80::1%eth0]/i.exe"), std::string("HTTPS://")}) {
+    std::string reason;
+    try {
+      https::get(url, settings.installer_request, {}, {});
+    } catch (const https::HttpsError& e) {
+      reason = e.what();
+    }
+    ASSERT_TRUE(reason.starts_with("URL rejected: ")) << url << ": " << reason;
+    EXPECT_EQ(attempt(url, settings).error, reason) << url;
+  }
+  for (const std::string& url : {"http" + server.url("/a b.exe").substr(5), std::string("ftp://127.0.0.1/i.exe"),
+                                 std::string("httpsx://127.0.0.1/i.exe"), std::string("Zeravudi_Vedud.exe")})
+    EXPECT_EQ(attempt(url, settings).error, not_https) << url;
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(what_is_left(temp.path()), Left::Nothing);
+}
+
 TEST_F(Download, SilentServerTimesOutAndLeavesNothing) {
   LocalServer silent({}, LocalServer::Mode::Silent);
   settings.installer_request.connect_timeout_s = settings.installer_request.idle_timeout_s = 1;

@@ -13,6 +13,7 @@
 #include "tests/update/download_fixtures.hpp"
 #include "tk/tk_poster.hpp"
 #include "update/download.hpp"
+#include "update/download_thread.hpp"
 #include "update/installer_launch.hpp"
 #include "update/offer.hpp"
 #include "update/progress_window.hpp"
@@ -172,16 +173,39 @@ TEST_F(UpdateWindow, ProgressShowsTruncatedPercentAndKilobytesUntilTheWindowClos
   EXPECT_NO_THROW(on_progress(tk, win, 1, *parse_decimal_integer("2")));
 }
 
+// The warning box of a failed download, owned by the root window.
+ShownDialog download_warning(const std::string& error) {
+  return {"warning", "Error de actualización",
+          "No se pudo descargar la actualización:\n" + error + "\n\nPuedes seguir usando la versión actual.", "."};
+}
+
 TEST_F(UpdateWindow, FailedDownloadWarnsWithTheReason) {
   dialogs.answers = {"yes"};
   prompt_and_install(root, {"1.0.7", "http://127.0.0.1:9/i.exe", ""}, settings);
   wait_for_outcome();
   ASSERT_EQ(dialogs.shown.size(), 2u);
-  EXPECT_EQ(dialogs.shown[1], (ShownDialog{"warning", "Error de actualización",
-                                           "No se pudo descargar la actualización:\nLa dirección de descarga no es "
-                                           "https\n\nPuedes seguir usando la versión actual.",
-                                           "."}));
+  EXPECT_EQ(dialogs.shown[1], download_warning("La dirección de descarga no es https"));
   EXPECT_EQ(tk.call({"winfo", "exists", ".update_progress"}), "0");
+}
+
+// Success is the path a download returns: a failure that gives no description still warns and
+// starts nothing.
+TEST_F(UpdateWindow, AFailureWithoutADescriptionIsStillAFailure) {
+  const std::function<std::string()> failures[] = {[]() -> std::string { throw DownloadError(""); },
+                                                   []() -> std::string { throw 17; }};
+  settings.opener = temp.file("no-such-opener");  // a launch would show its box and run on
+  for (const auto& fail : failures) {
+    dialogs.shown.clear();
+    ProgressWindow win = open_progress_window(tk, "1.0.7");
+    ASSERT_TRUE(start_download_thread(root, {"1.0.7", "https://x/i.exe", ""}, win, settings,
+                                      [&](const std::string&, const ProgressReport&, const UpdateSettings&) {
+                                        return fail();
+                                      }));
+    wait_for_outcome();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], download_warning("Error desconocido"));
+    EXPECT_EQ(tk.call({"winfo", "exists", win.path}), "0");
+  }
 }
 
 TEST_F(UpdateWindow, InstallerThatCannotBeStartedLeavesTheProgramRunning) {
