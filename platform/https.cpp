@@ -42,16 +42,16 @@ bool is_redirect(long status) {
 // and keeps the path as written: "x/../" is not squashed. libcurl would percent-encode a byte above
 // 0x7F in the path; such an address is refused instead, as is anything else no address may hold.
 // Relative to base when base is given, as a redirect's Location is.
-Url parse_url(const std::string& url, std::string* why, CURLU* base = nullptr) {
+Url parse_url(const std::string& url, std::string& why, CURLU* base = nullptr) {
   if (!holds_only_address_characters(url)) {
-    if (why) *why = "URL rejected: the address holds characters that no address may hold";
+    why = "URL rejected: the address holds characters that no address may hold";
     return nullptr;
   }
   Url parsed(base ? curl_url_dup(base) : curl_url());
   if (!parsed) throw std::bad_alloc();
   CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS);
   if (rc != CURLUE_OK) {
-    if (why) *why = std::string("URL rejected: ") + curl_url_strerror(rc);
+    why = std::string("URL rejected: ") + curl_url_strerror(rc);
     return nullptr;
   }
   return parsed;
@@ -258,21 +258,11 @@ std::optional<std::string> request(CURL* curl, CURLU* address, Transfer& transfe
 
 }  // namespace
 
-std::string scheme_of(const std::string& url) {
-  init_curl_once();
-  Url parsed = parse_url(url, nullptr);
-  char* scheme = nullptr;
-  if (!parsed || curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return {};
-  std::string out = scheme;
-  curl_free(scheme);
-  return out;
-}
-
 void get(const std::string& url, const HttpsOptions& options, const std::function<void(const ResponseHead&)>& on_head,
          const std::function<void(std::string_view)>& on_piece) {
   init_curl_once();
   std::string why;
-  Url address = parse_url(url, &why);
+  Url address = parse_url(url, why);
   if (!address) throw HttpsError(why);
   SocketWatch sockets;
   Easy curl(curl_easy_init());
@@ -287,7 +277,7 @@ void get(const std::string& url, const HttpsOptions& options, const std::functio
     if (!location) return;
     if (redirects == MAX_REDIRECTS)
       throw HttpsError("Maximum (" + std::to_string(MAX_REDIRECTS) + ") redirects followed");
-    address = parse_url(*location, &why, address.get());
+    address = parse_url(*location, why, address.get());
     if (!address) throw HttpsError(why);
   }
 }

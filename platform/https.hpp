@@ -42,10 +42,6 @@ struct ResponseHead {
 // Largest piece handed to on_piece.
 inline constexpr std::size_t PIECE_SIZE = 65536;
 
-// The scheme of url in lower case, or empty text when url is not a requestable address (no
-// scheme, no host, characters an address may not hold).
-std::string scheme_of(const std::string& url);
-
 // Sends a GET to url and follows up to 10 redirects (301, 302, 303, 307 and 308 with a Location),
 // each as soon as its head has arrived, whatever the server does with the connection. A Location is
 // read relative to the address it answers, held to the same rules as url and sent as written.

@@ -151,10 +151,8 @@ TEST(Https, AddressesThatCannotBeRequestedFailBeforeAnyConnection) {
         "http://127.0.0.1:9/ver/ñewer", "http://ñ.mx/", "http://127.0.0.1:9/a|b", "http://127.0.0.1:9/a\\b",
         "http://127.0.0.1:9/a\"b", "http://127.0.0.1:9/?q=<x>", "http://127.0.0.1:9/{x}", "http://127.0.0.1:9/a^b`c",
         "http://127.0.0.1:9/a\tb", "http://127.0.0.1:9/%zz", "http://127.0.0.1:9/a%2"}) {
-    EXPECT_EQ(scheme_of(url), "") << url;
     EXPECT_NE(fetch(url).error, "") << url;
   }
-  EXPECT_EQ(scheme_of("HTTPS://Example.com/x"), "https");
 }
 
 TEST(Https, PathIsSentAsBuiltAlsoAfterARedirect) {
