@@ -11,6 +11,7 @@
 #include "tests/support/folder_snapshot.hpp"
 #include "tests/support/test_paths.hpp"
 #include "tests/support/workbooks.hpp"
+#include "tests/support/xlsx_packages.hpp"
 
 namespace torvelan {
 namespace {
@@ -63,15 +64,6 @@ print(json.dumps([[unescape(c.value) if isinstance(c.value, str) else c.value fo
   auto read = test::run_python(script, {path});
   if (read.status != 0) throw std::runtime_error("openpyxl could not read " + path);
   return json::parse(read.out);
-}
-
-// The raw XML of one part of a saved package.
-std::string part_of(const std::string& path, const std::string& part) {
-  static const char* const script = R"PY(
-import sys, zipfile
-sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))
-)PY";
-  return test::run_python(script, {path, part}).out;
 }
 
 TEST(StreamWriter, HeaderCellsKeepTheirValuesAndTypes) {
@@ -226,7 +218,7 @@ TEST(StreamWriter, FormulasKeepTheirAttributesWithinTheHeaderRow) {
     w.append_styled_row(header, false);
     w.append_text_row({"data", "below"});
   });
-  std::string sheet = part_of(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
+  std::string sheet = test::package_part(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
   for (const char* written : {R"(<f ca="1">NOW()</f>)", R"(<f t="array" ref="B1">SUM(A2:A9*B2:B9)</f>)",
                               R"(<f t="dataTable" ref="C1" dt2D="0" dtr="1" r1="A5"></f>)",
                               R"(<f t="array" ref="D1">ROW()</f>)", R"(<f t="array" aca="1" ref="E1:G1">H5:J5*2</f>)"})
@@ -254,7 +246,7 @@ TEST(StreamWriter, TheWorkbookIsComputedOnOpeningOnlyWhenItsHeaderHoldsAFormula)
     if (!c.header.empty()) writer.append_styled_row(c.header, false);
     writer.append_text_row({"=1+2"});
     writer.save();
-    std::string workbook = part_of(dir.file("out.xlsx"), "xl/workbook.xml");
+    std::string workbook = test::package_part(dir.file("out.xlsx"), "xl/workbook.xml");
     EXPECT_EQ(workbook.find("fullCalcOnLoad=\"1\"") != std::string::npos, c.computes) << c.label << ": " << workbook;
   }
 }
@@ -291,7 +283,7 @@ TEST(StreamWriter, LeadingBlanksAndEscapeLookalikesAreStoredLiterally) {
   StreamWriter writer(dir.file("out.xlsx"), "Datos");
   writer.append_text_row({" lead", "trail ", "a_x0041_b", "a\x01z"});
   writer.save();
-  std::string sheet = part_of(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
+  std::string sheet = test::package_part(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
   EXPECT_NE(sheet.find(R"(<t xml:space="preserve"> lead</t>)"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find(R"(<t xml:space="preserve">trail </t>)"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<t>a_x005F_x0041_b</t>"), std::string::npos) << sheet;
@@ -383,7 +375,7 @@ TEST(StreamWriter, CharactersXmlCannotHoldAreWrittenEscaped) {
     writer.append_text_row(texts);
     writer.save();
   }
-  std::string sheet = part_of(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
+  std::string sheet = test::package_part(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
   json rows = rows_as_a_reader_sees(dir.file("out.xlsx"));
   xlsx::Sheet ours = xlsx::read_active_sheet(dir.file("out.xlsx"));
   for (std::size_t i = 0; i < cases.size(); ++i) {

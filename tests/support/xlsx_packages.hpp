@@ -68,4 +68,13 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
   if (run_python(script, args).status != 0) throw std::runtime_error("could not write the package " + path);
 }
 
+// The bytes of one part of a package, as a program that unzips it sees them; empty when missing.
+inline std::string package_part(const std::string& path, const std::string& part) {
+  static const char* const script = R"PY(
+import sys, zipfile
+sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))
+)PY";
+  return run_python(script, {path, part}).out;
+}
+
 }  // namespace torvelan::test
