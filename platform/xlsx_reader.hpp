@@ -43,8 +43,8 @@ struct GradientStop {
 };
 
 struct Gradient {
-  std::string type = "linear";  // "linear" or "path"
-  double degree = 0;            // linear: the angle of the gradient
+  std::string type = "linear";                      // "linear" or "path"
+  double degree = 0;                                // linear: the angle of the gradient
   double left = 0, right = 0, top = 0, bottom = 0;  // path: where the inner rectangle lies, 0 .. 1
   std::vector<GradientStop> stops{};
 };

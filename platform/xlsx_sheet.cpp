@@ -20,8 +20,8 @@ struct KeptAttribute {
   bool (*allowed)(std::string_view value);
 };
 constexpr KeptAttribute KEPT_FORMULA_ATTRIBUTES[] = {
-    {"t", is_kept_type},  {"aca", is_flag}, {"ref", is_range}, {"dt2D", is_flag}, {"dtr", is_flag}, {"del1", is_flag},
-    {"del2", is_flag},    {"r1", is_cell},  {"r2", is_cell},   {"ca", is_flag},   {"bx", is_flag},
+    {"t", is_kept_type}, {"aca", is_flag}, {"ref", is_range}, {"dt2D", is_flag}, {"dtr", is_flag}, {"del1", is_flag},
+    {"del2", is_flag},   {"r1", is_cell},  {"r2", is_cell},   {"ca", is_flag},   {"bx", is_flag},
 };
 
 FormulaAttributes kept_formula_attributes(const XmlAttributes& attributes) {

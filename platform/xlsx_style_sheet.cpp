@@ -76,8 +76,11 @@ std::string stop_color(const Color& c) { return c.present ? color("color", c) : 
 std::string gradient_xml(const Gradient& gradient) {
   std::string out = "<fill><gradientFill";
   if (gradient.type == "path") out += " type=\"path\"";
-  for (auto [name, value] : {std::pair{"degree", gradient.degree}, {"left", gradient.left}, {"right", gradient.right},
-                             {"top", gradient.top}, {"bottom", gradient.bottom}}) {
+  for (auto [name, value] : {std::pair{"degree", gradient.degree},
+                             {"left", gradient.left},
+                             {"right", gradient.right},
+                             {"top", gradient.top},
+                             {"bottom", gradient.bottom}}) {
     if (std::isfinite(value) && value != 0) out += attribute(name, number_text(value));
   }
   out += ">";

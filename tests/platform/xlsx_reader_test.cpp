@@ -7,10 +7,10 @@
 
 #include "platform/xlsx_formula.hpp"
 #include "platform/xlsx_reader.hpp"
-#include "text/column_letters.hpp"
 #include "tests/support/test_paths.hpp"
 #include "tests/support/workbooks.hpp"
 #include "tests/support/xlsx_packages.hpp"
+#include "text/column_letters.hpp"
 
 namespace torvelan {
 namespace {

@@ -168,13 +168,11 @@ TEST(StreamWriter, HeaderStylesAreCopied) {
        },
        {{"fill",
          {{"gradient",
-           {{"type", "linear"},
-            {"degree", 90},
-            {"stops", json::parse(R"([[0, "FFFF0000"], [1, "FF0000FF"]])")}}}}}}},
+           {{"type", "linear"}, {"degree", 90}, {"stops", json::parse(R"([[0, "FFFF0000"], [1, "FF0000FF"]])")}}}}}}},
       {"path gradient",
        [](Cell& c) {
-         c.fill.gradient = xlsx::Gradient{
-             "path", 0, 0.25, 0.75, 0.5, 0.5, {{0, {true, 0xFFFFFF}}, {0.5, {}}, {1, {true, 0x4F81BD}}}};
+         c.fill.gradient =
+             xlsx::Gradient{"path", 0, 0.25, 0.75, 0.5, 0.5, {{0, {true, 0xFFFFFF}}, {0.5, {}}, {1, {true, 0x4F81BD}}}};
        },
        {{"fill",
          {{"gradient",
@@ -360,7 +358,8 @@ TEST(StreamWriter, CharactersXmlCannotHoldAreWrittenEscaped) {
       {std::string("nul \0 byte", 10), "nul _x0000_ byte"},
       {"\x0b\x0c\x1f", "_x000B__x000C__x001F_"},
       {"CR\r\nLF", "CR_x000D_\nLF"},
-      {"kept \xef\xbf\xbd \x7f \xee\x80\x80 😀 \xf4\x8f\xbf\xbf", "kept \xef\xbf\xbd \x7f \xee\x80\x80 😀 \xf4\x8f\xbf\xbf"},
+      {"kept \xef\xbf\xbd \x7f \xee\x80\x80 😀 \xf4\x8f\xbf\xbf",
+       "kept \xef\xbf\xbd \x7f \xee\x80\x80 😀 \xf4\x8f\xbf\xbf"},
   };
   TempDir dir;
   std::vector<Cell> header;
