@@ -146,15 +146,13 @@ TEST(XlsxReader, MarksNumbersShownAsDatesAndReadsTheDateSystem) {
       "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45322</v></c><c r=\"B1\" s=\"2\"><v>1</v></c>"
       "<c r=\"C1\" s=\"3\"><v>1</v></c><c r=\"D1\" s=\"4\"><v>1</v></c><c r=\"E1\" s=\"5\"><v>1</v></c>"
       "<c r=\"F1\" s=\"6\"><v>1</v></c><c r=\"G1\" s=\"7\"><v>1</v></c></row>");
-  parts["xl/styles.xml"] =
-      "<styleSheet xmlns=\"" + test::MAIN_NS +
-      "\"><numFmts>"
+  test::add_styles(
+      parts,
+      "<numFmts>"
       "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy hh:mm\"/><numFmt numFmtId=\"165\" formatCode=\"&quot;day&quot; 0\"/>"
       "<numFmt numFmtId=\"166\" formatCode=\"[Red]0.00\\d\"/><numFmt numFmtId=\"167\" formatCode=\"[h]:mm\"/></numFmts>"
       "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
-      "<xf numFmtId=\"166\"/><xf numFmtId=\"4\"/><xf numFmtId=\"167\"/><xf numFmtId=\"57\"/></cellXfs></styleSheet>";
-  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
-                                                                      {"rId2", "styles", "styles.xml"}});
+      "<xf numFmtId=\"166\"/><xf numFmtId=\"4\"/><xf numFmtId=\"167\"/><xf numFmtId=\"57\"/></cellXfs>");
   parts["xl/workbook.xml"] = "<workbook xmlns=\"" + test::MAIN_NS + "\" xmlns:r=\"" + test::REL_NS +
                              "\"><workbookPr date1904=\"1\"/><sheets><sheet name=\"H\" sheetId=\"1\" r:id=\"rId1\"/>"
                              "</sheets></workbook>";
@@ -286,17 +284,15 @@ TEST(XlsxReader, ResolvesThemeIndexedAndTintedColours) {
 // A gradient's stops take their colours as every other colour does: theme, palette, tint.
 TEST(XlsxReader, ReadsAGradientFillWithItsStops) {
   Parts parts = test::minimal_parts("<row r=\"1\"><c r=\"A1\" s=\"1\"/><c r=\"B1\" s=\"2\"/></row>");
-  parts["xl/styles.xml"] =
-      "<styleSheet xmlns=\"" + test::MAIN_NS +
-      "\"><fills><fill><patternFill/></fill>"
+  test::add_styles(
+      parts,
+      "<fills><fill><patternFill/></fill>"
       "<fill><gradientFill degree=\"45\"><stop position=\"0\"><color theme=\"4\"/></stop>"
       "<stop position=\"0.5\"><color indexed=\"10\"/></stop><stop position=\"1\"><color rgb=\"FF123456\"/></stop>"
       "</gradientFill></fill>"
       "<fill><gradientFill type=\"path\" left=\"0.2\" right=\"0.8\" top=\"0.3\" bottom=\"0.7\">"
       "<stop position=\"0\"><color rgb=\"FFFFFFFF\"/></stop><stop position=\"1\"/></gradientFill></fill></fills>"
-      "<cellXfs><xf/><xf fillId=\"1\"/><xf fillId=\"2\"/></cellXfs></styleSheet>";
-  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
-                                                                      {"rId2", "styles", "styles.xml"}});
+      "<cellXfs><xf/><xf fillId=\"1\"/><xf fillId=\"2\"/></cellXfs>");
   Sheet sheet = read_parts(parts);
   const auto& linear = sheet.cell(1).fill.gradient;
   ASSERT_TRUE(linear);

@@ -49,6 +49,13 @@ inline std::string workbook_relationships(const std::vector<std::vector<std::str
   return xml + "</Relationships>";
 }
 
+// Gives parts a styles part holding body inside <styleSheet>, and the relationship that names it.
+inline void add_styles(Parts& parts, const std::string& body) {
+  parts["xl/styles.xml"] = "<styleSheet xmlns=\"" + MAIN_NS + "\">" + body + "</styleSheet>";
+  parts["xl/_rels/workbook.xml.rels"] = workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                                {"rId2", "styles", "styles.xml"}});
+}
+
 // The parts are staged as files beside path (no command line would hold a large part).
 inline void write_parts(const std::string& path, const Parts& parts) {
   static const char* const script = R"PY(
