@@ -29,6 +29,11 @@ bool passes_raw(char32_t code) {
   return code < 0xD800 || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
+// Most of a payroll text: a character that passes as it is, told by its one byte.
+bool is_plain_ascii(char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' && byte != '_';
+}
+
 // A reader takes "_xHHHH_" in a text as an escaped character.
 bool starts_escape(std::string_view text, std::size_t at) {
   if (at + 7 > text.size() || text[at + 1] != 'x' || text[at + 6] != '_') return false;
@@ -77,6 +82,10 @@ void append_cell_text(std::string& out, std::string_view text) {
   out += needs_preserve(text) ? "<is><t xml:space=\"preserve\">" : "<is><t>";
   std::size_t plain = 0;  // start of the run not yet appended
   for (std::size_t at = 0; at < text.size();) {
+    if (is_plain_ascii(text[at])) {
+      ++at;
+      continue;
+    }
     const text::Utf8Char c = text::decode_utf8(text.substr(at));
     const bool raw = c.valid && passes_raw(c.code);
     const bool lookalike = c.code == '_' && starts_escape(text, at);
