@@ -38,9 +38,9 @@ class StreamWriter {
   void set_column_width(int column, double width);
 
   // The next row: cell k goes to column k + 1 with its value, its type, font, fill and alignment;
-  // an empty cell still carries its formatting. A formula keeps its attributes, its range cut to
-  // this row's cells; the workbook then asks to be computed when opened. date1904 names the date
-  // system of the cells' dates.
+  // an empty cell still carries its formatting. An error value stays one; a formula keeps its
+  // attributes, its range cut to this row's cells, and the workbook then asks to be computed when
+  // opened. date1904 names the date system of the cells' dates.
   // A row past the sheet's last (1,048,576) or cells past column XFD are a WriteError; a file that
   // cannot be written is a std::system_error. So for append_text_row.
   void append_styled_row(const std::vector<Cell>& cells, bool date1904);
@@ -58,7 +58,7 @@ class StreamWriter {
   void begin_row(std::size_t cells);
   // "A1"-style reference of column k (0-based) in the current row.
   void append_reference(std::size_t column);
-  // The rest of a formula cell in column (0-based) of a row of cells cells.
+  // The rest of a formula cell from its <f> on; column is 0-based, cells the row's number of cells.
   void append_formula(const CellValue& formula, std::size_t column, std::size_t cells);
   void pass_on_sheet_text();
 
