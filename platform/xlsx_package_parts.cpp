@@ -26,28 +26,29 @@ std::string override_type(const char* part, const char* kind) {
 
 }  // namespace
 
-std::vector<Part> fixed_parts(const std::string& sheet_name) {
+std::vector<Part> fixed_parts() {
   std::string types =
       std::string(DECLARATION) +
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-      override_type("xl/workbook.xml", "sheet.main+xml") + override_type(SHEET_PART, "worksheet+xml") +
+      override_type(WORKBOOK_PART, "sheet.main+xml") + override_type(SHEET_PART, "worksheet+xml") +
       override_type(STYLES_PART, "styles+xml") + "</Types>";
-  std::string name;
-  append_xml(name, sheet_name);
-  // Formulas of the header are computed when the workbook is opened, as nothing here computes them.
-  std::string workbook = std::string(DECLARATION) + "<workbook xmlns=\"" + MAIN_NS + "\" xmlns:r=\"" + REL_NS +
-                         "\"><bookViews><workbookView/></bookViews><sheets><sheet name=\"" + name +
-                         "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>"
-                         "</workbook>";
   return {
       {"[Content_Types].xml", types},
-      {"_rels/.rels", relationships(relationship("rId1", "officeDocument", "xl/workbook.xml"))},
-      {"xl/workbook.xml", workbook},
+      {"_rels/.rels", relationships(relationship("rId1", "officeDocument", WORKBOOK_PART))},
       {"xl/_rels/workbook.xml.rels", relationships(relationship("rId1", "worksheet", "worksheets/sheet1.xml") +
                                                    relationship("rId2", "styles", "styles.xml"))},
   };
+}
+
+std::string workbook_xml(const std::string& sheet_name, bool computes_on_load) {
+  std::string name;
+  append_xml(name, sheet_name);
+  return std::string(DECLARATION) + "<workbook xmlns=\"" + MAIN_NS + "\" xmlns:r=\"" + REL_NS +
+         "\"><bookViews><workbookView/></bookViews><sheets><sheet name=\"" + name +
+         "\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" +
+         (computes_on_load ? "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>" : "") + "</workbook>";
 }
 
 std::string sheet_head(const std::vector<std::pair<int, double>>& widths) {

@@ -12,11 +12,16 @@ struct Part {
   std::string xml;
 };
 
+inline constexpr char WORKBOOK_PART[] = "xl/workbook.xml";
 inline constexpr char SHEET_PART[] = "xl/worksheets/sheet1.xml";
 inline constexpr char STYLES_PART[] = "xl/styles.xml";
 
-// Content types, relationships and the workbook part of a workbook whose one sheet is sheet_name.
-std::vector<Part> fixed_parts(const std::string& sheet_name);
+// Content types and relationships.
+std::vector<Part> fixed_parts();
+
+// The workbook part of a workbook whose one sheet is sheet_name; with computes_on_load, it asks the
+// spreadsheet program to compute every formula when it opens the workbook.
+std::string workbook_xml(const std::string& sheet_name, bool computes_on_load);
 
 // The sheet part up to its first row: the selected view and one custom-width column definition per
 // (1-based column, width) pair.

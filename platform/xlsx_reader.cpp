@@ -58,6 +58,7 @@ class RowBuilder {
     if (cell.formula) {
       value.kind = CellKind::Formula;
       value.text = formula_text(cell);
+      value.formula_attributes = cell.formula->attributes;
       return value;
     }
     if (cell.type == "inlineStr") {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace torvelan::xlsx {
@@ -36,10 +37,23 @@ struct Font {
   Color color;
 };
 
+struct GradientStop {
+  double position = 0;  // 0 .. 1 along the gradient
+  Color color;
+};
+
+struct Gradient {
+  std::string type = "linear";                      // "linear" or "path"
+  double degree = 0;                                // linear: the angle of the gradient
+  double left = 0, right = 0, top = 0, bottom = 0;  // path: where the inner rectangle lies, 0 .. 1
+  std::vector<GradientStop> stops{};
+};
+
 struct Fill {
   std::string pattern = "none";  // "none", "solid", "gray125", ... as the styles part names it
   Color fg;
   Color bg;
+  std::optional<Gradient> gradient{};  // a gradient fill, which has no pattern
 };
 
 struct Alignment {
@@ -53,6 +67,11 @@ struct Alignment {
 
 enum class CellKind { Empty, String, Number, Boolean, Error, Formula };
 
+// A formula's attributes as the workbook stores them, name and value: t ("array" or "dataTable"; a
+// plain or shared formula has none), aca, ref, dt2D, dtr, del1, del2, r1, r2, ca, bx. Only values
+// the format allows are kept.
+using FormulaAttributes = std::vector<std::pair<std::string, std::string>>;
+
 struct CellValue {
   CellKind kind = CellKind::Empty;
   // String: the text, every rich-text run joined. Error: the error text ("#N/A").
@@ -61,6 +80,9 @@ struct CellValue {
   std::string text;
   double number = 0;     // Number; Boolean as 0 or 1
   bool is_date = false;  // a Number whose number format is a date or time format
+  // Formula: what makes it an array or a data table, or makes it recalculate always. A shared
+  // formula, moved to its cell, is a plain one.
+  FormulaAttributes formula_attributes{};
 };
 
 struct Cell {

@@ -1,5 +1,6 @@
 #include "platform/xlsx_refs.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "text/column_letters.hpp"
@@ -33,6 +34,15 @@ std::optional<CellRef> parse_cell_ref(std::string_view text) {
   }
   if (row > MAX_ROWS) return std::nullopt;
   return CellRef{*column, row};
+}
+
+std::optional<CellRange> parse_cell_range(std::string_view text) {
+  auto colon = text.find(':');
+  auto a = parse_cell_ref(text.substr(0, colon));
+  auto b = colon == std::string_view::npos ? a : parse_cell_ref(text.substr(colon + 1));
+  if (!a || !b) return std::nullopt;
+  return CellRange{{std::min(a->column, b->column), std::min(a->row, b->row)},
+                   {std::max(a->column, b->column), std::max(a->row, b->row)}};
 }
 
 }  // namespace torvelan::xlsx

@@ -21,4 +21,13 @@ std::optional<int> column_from_letters(std::string_view letters);
 // "B7" -> {2, 7}; nullopt unless the whole text is one reference inside the sheet's bounds.
 std::optional<CellRef> parse_cell_ref(std::string_view text);
 
+struct CellRange {
+  CellRef first;  // top left
+  CellRef last;   // bottom right
+};
+
+// "B7" or "B7:D9", with its corners in either order; nullopt unless each part is a reference
+// inside the sheet's bounds.
+std::optional<CellRange> parse_cell_range(std::string_view text);
+
 }  // namespace torvelan::xlsx

@@ -2,49 +2,51 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 
 #include "platform/xlsx_reader.hpp"
+#include "text/utf8.hpp"
 
 namespace torvelan::xlsx {
 namespace {
 
-void append_utf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+// The code of the escape "_xHHHH_" at the start of text, if one stands there.
+std::optional<char32_t> escape_at(std::string_view text) {
+  if (text.size() < 7 || !text.starts_with("_x") || text[6] != '_') return std::nullopt;
+  for (char c : text.substr(2, 4))
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  std::uint32_t code = 0;
+  std::from_chars(text.data() + 2, text.data() + 6, code, 16);
+  return code;
 }
 
-bool is_hex(std::string_view text) {
-  for (char c : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
+constexpr bool is_high_surrogate(char32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+constexpr bool is_low_surrogate(char32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
 
-// Decodes _xHHHH_ (a character by its hexadecimal code, as the format escapes control characters).
+// Decodes _xHHHH_ (a character by its UTF-16 unit, as the format escapes control characters); two
+// escapes that make a surrogate pair are the one character they encode.
 std::string decode_escapes(std::string_view text) {
+  constexpr std::size_t ESCAPE = 7;
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view rest = text.substr(i);
-    if (rest.size() >= 7 && rest.starts_with("_x") && rest[6] == '_' && is_hex(rest.substr(2, 4))) {
-      std::uint32_t code = 0;
-      std::from_chars(rest.data() + 2, rest.data() + 6, code, 16);
-      // A lone surrogate half is no character; it stays as written.
-      if (code < 0xD800 || code > 0xDFFF) {
-        append_utf8(out, code);
-        i += 6;
+  for (std::size_t i = 0; i < text.size();) {
+    std::optional<char32_t> code = escape_at(text.substr(i));
+    if (code && is_high_surrogate(*code)) {
+      std::optional<char32_t> low = escape_at(text.substr(i + ESCAPE));
+      if (low && is_low_surrogate(*low)) {
+        text::append_utf8(out, 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00));
+        i += 2 * ESCAPE;
         continue;
       }
     }
-    out += text[i];
+    // A lone surrogate half is no character; it stays as written.
+    if (code && !is_high_surrogate(*code) && !is_low_surrogate(*code)) {
+      text::append_utf8(out, *code);
+      i += ESCAPE;
+      continue;
+    }
+    out += text[i++];
   }
   return out;
 }

@@ -8,6 +8,33 @@
 namespace torvelan::xlsx {
 namespace {
 
+bool is_flag(std::string_view value) { return value == "0" || value == "1" || value == "true" || value == "false"; }
+bool is_cell(std::string_view value) { return parse_cell_ref(value).has_value(); }
+bool is_range(std::string_view value) { return parse_cell_range(value).has_value(); }
+bool is_kept_type(std::string_view value) { return value == "array" || value == "dataTable"; }
+
+// The attributes of <f> that a copy of its cell keeps, each with what its value must be. A shared
+// formula keeps none of t, ref and si: the reader moves its text into each cell that shares it.
+struct KeptAttribute {
+  std::string_view name;
+  bool (*allowed)(std::string_view value);
+};
+constexpr KeptAttribute KEPT_FORMULA_ATTRIBUTES[] = {
+    {"t", is_kept_type}, {"aca", is_flag}, {"ref", is_range}, {"dt2D", is_flag}, {"dtr", is_flag}, {"del1", is_flag},
+    {"del2", is_flag},   {"r1", is_cell},  {"r2", is_cell},   {"ca", is_flag},   {"bx", is_flag},
+};
+
+FormulaAttributes kept_formula_attributes(const XmlAttributes& attributes) {
+  FormulaAttributes kept;
+  bool shared = attributes.get("t") == "shared";
+  for (const KeptAttribute& attribute : KEPT_FORMULA_ATTRIBUTES) {
+    auto value = attributes.get(attribute.name);
+    if (!value || !attribute.allowed(*value) || (shared && attribute.name == "ref")) continue;
+    kept.emplace_back(attribute.name, *value);
+  }
+  return kept;
+}
+
 class SheetReader : public XmlHandler {
  public:
   void start(std::string_view name, const XmlAttributes& attributes) override {
@@ -85,6 +112,7 @@ class SheetReader : public XmlHandler {
       cell_->formula.emplace();
       cell_->formula->type = attributes.get("t").value_or("normal");
       if (auto index = attributes.get("si")) cell_->formula->shared_index = std::string(*index);
+      cell_->formula->attributes = kept_formula_attributes(attributes);
       capture_ = &cell_->formula->text;
     } else if (name == "is") {
       in_inline_ = true;
@@ -103,13 +131,10 @@ class SheetReader : public XmlHandler {
   }
 
   void start_merge(const XmlAttributes& attributes) {
-    std::string_view range = attributes.get("ref").value_or("");
-    auto colon = range.find(':');
-    if (colon == std::string_view::npos) return;
-    auto first = parse_cell_ref(range.substr(0, colon));
-    auto last = parse_cell_ref(range.substr(colon + 1));
-    if (first && last && first->row == 1 && last->column > first->column) {
-      append_bounded(scan.merged, MergedSpan{first->column, last->column}, MAX_COLUMNS, "merged ranges in row 1");
+    auto range = parse_cell_range(attributes.get("ref").value_or(""));
+    if (range && range->first.row == 1 && range->last.column > range->first.column) {
+      append_bounded(scan.merged, MergedSpan{range->first.column, range->last.column}, MAX_COLUMNS,
+                     "merged ranges in row 1");
     }
   }
 

@@ -16,6 +16,7 @@ struct RawFormula {
   std::string text;
   std::string type;                         // "normal", "shared", "array", "dataTable"
   std::optional<std::string> shared_index;  // si, for a shared formula
+  FormulaAttributes attributes{};           // those a copy of the cell keeps
 };
 
 struct RawCell {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "platform/xlsx_cell_text.hpp"
 
@@ -69,8 +70,30 @@ std::string font_xml(const Font& font) {
   return out + "</font>";
 }
 
+// A stop without a colour of its own takes the automatic one.
+std::string stop_color(const Color& c) { return c.present ? color("color", c) : "<color auto=\"1\"/>"; }
+
+std::string gradient_xml(const Gradient& gradient) {
+  std::string out = "<fill><gradientFill";
+  if (gradient.type == "path") out += " type=\"path\"";
+  for (auto [name, value] : {std::pair{"degree", gradient.degree},
+                             {"left", gradient.left},
+                             {"right", gradient.right},
+                             {"top", gradient.top},
+                             {"bottom", gradient.bottom}}) {
+    if (std::isfinite(value) && value != 0) out += attribute(name, number_text(value));
+  }
+  out += ">";
+  for (const GradientStop& stop : gradient.stops) {
+    double position = std::isfinite(stop.position) ? stop.position : 0;
+    out += "<stop" + attribute("position", number_text(position)) + ">" + stop_color(stop.color) + "</stop>";
+  }
+  return out + "</gradientFill></fill>";
+}
+
 // Without a pattern the colours show nothing.
 std::string fill_xml(const Fill& fill) {
+  if (fill.gradient) return gradient_xml(*fill.gradient);
   if (!known(PATTERNS, fill.pattern)) return {};
   std::string out = "<fill><patternFill" + attribute("patternType", fill.pattern) + ">";
   if (fill.fg.present) out += color("fgColor", fill.fg);

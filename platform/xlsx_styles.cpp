@@ -20,6 +20,18 @@ bool on_unless_off(const XmlAttributes& attributes) {
   return !val || (*val != "0" && *val != "false");
 }
 
+// A gradient has no pattern: its fill's pattern stays "none".
+Gradient gradient_from(const XmlAttributes& attributes) {
+  Gradient gradient;
+  gradient.type = attributes.get("type") == "path" ? "path" : "linear";
+  gradient.degree = number_or(attributes.get("degree"), 0.0);
+  gradient.left = number_or(attributes.get("left"), 0.0);
+  gradient.right = number_or(attributes.get("right"), 0.0);
+  gradient.top = number_or(attributes.get("top"), 0.0);
+  gradient.bottom = number_or(attributes.get("bottom"), 0.0);
+  return gradient;
+}
+
 struct RawFont {
   Font font;
   StoredColor color;
@@ -28,6 +40,7 @@ struct RawFont {
 struct RawFill {
   Fill fill;
   StoredColor fg, bg;
+  std::vector<StoredColor> stop_colors;  // one per gradient stop
 };
 
 class StylesReader : public XmlHandler {
@@ -96,8 +109,16 @@ class StylesReader : public XmlHandler {
     }
     if (fills.empty()) return;
     RawFill& raw = fills.back();
-    // A gradient has no pattern; it stays "none".
-    if (name == "patternFill")
+    if (name == "gradientFill") {
+      raw.fill.gradient = gradient_from(attributes);
+      raw.stop_colors.clear();  // stops and their colours go in step
+    } else if (name == "stop" && raw.fill.gradient) {
+      append_bounded(raw.fill.gradient->stops, GradientStop{number_or(attributes.get("position"), 0.0), {}},
+                     MAX_LIST_ENTRIES, "gradient stops");
+      raw.stop_colors.emplace_back();
+    } else if (name == "color" && !raw.stop_colors.empty())
+      raw.stop_colors.back() = stored_color_from(attributes);
+    else if (name == "patternFill")
       raw.fill.pattern = attributes.get("patternType").value_or("none");
     else if (name == "fgColor")
       raw.fg = stored_color_from(attributes);
@@ -168,6 +189,8 @@ Styles read_styles(const Package& package, const std::vector<Relationship>& work
   for (RawFill& raw : reader.fills) {
     raw.fill.fg = resolve(raw.fg, palette, theme);
     raw.fill.bg = resolve(raw.bg, palette, theme);
+    for (std::size_t i = 0; i < raw.stop_colors.size(); ++i)
+      raw.fill.gradient->stops[i].color = resolve(raw.stop_colors[i], palette, theme);
     styles.fills.push_back(std::move(raw.fill));
   }
   styles.cell_formats = std::move(reader.cell_formats);

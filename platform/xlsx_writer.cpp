@@ -19,9 +19,9 @@ constexpr std::size_t SHEET_PIECE = 1 << 20;
 
 }  // namespace
 
-StreamWriter::StreamWriter(std::string target, const std::string& sheet_name)
-    : target_(std::move(target)), package_(target_) {
-  for (const Part& part : fixed_parts(sheet_name)) package_.add_entry(part.name, part.xml);
+StreamWriter::StreamWriter(std::string target, std::string sheet_name)
+    : target_(std::move(target)), sheet_name_(std::move(sheet_name)), package_(target_) {
+  for (const Part& part : fixed_parts()) package_.add_entry(part.name, part.xml);
 }
 
 void StreamWriter::set_column_width(int column, double width) {
@@ -48,6 +48,31 @@ void StreamWriter::append_reference(std::size_t column) {
   sheet_ += column_names_[column];
   sheet_ += row_number_;
   sheet_ += '"';
+}
+
+void StreamWriter::append_formula(const CellValue& formula, std::size_t column, std::size_t cells) {
+  sheet_ += "><f";
+  for (const auto& [name, value] : formula.formula_attributes) {
+    sheet_ += ' ';
+    sheet_ += name;
+    sheet_ += "=\"";
+    if (name == "ref") {
+      // An array or a data table stays within this row's cells: the rows below hold data.
+      auto range = parse_cell_range(value);
+      std::size_t last = range ? static_cast<std::size_t>(range->last.column) : 0;
+      last = std::clamp(last, column + 1, cells);
+      sheet_ += column_names_[column] + row_number_;
+      if (last > column + 1) sheet_ += ':' + column_names_[last - 1] + row_number_;
+    } else {
+      append_xml(sheet_, value);
+    }
+    sheet_ += '"';
+  }
+  sheet_ += '>';
+  append_xml(sheet_, formula.text);
+  sheet_ += "</f></c>";
+  // Nothing here computes a formula, so the spreadsheet program is asked to when it opens the workbook.
+  computes_on_load_ = true;
 }
 
 void StreamWriter::pass_on_sheet_text() {
@@ -82,12 +107,13 @@ void StreamWriter::append_styled_row(const std::vector<Cell>& cells, bool date19
       case CellKind::Boolean:
         sheet_ += value.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
         break;
-      // An error literal is written as a formula that gives that error.
       case CellKind::Error:
-      case CellKind::Formula:
-        sheet_ += "><f>";
+        sheet_ += " t=\"e\"><v>";
         append_xml(sheet_, value.text);
-        sheet_ += "</f></c>";
+        sheet_ += "</v></c>";
+        break;
+      case CellKind::Formula:
+        append_formula(value, k, cells.size());
         break;
       case CellKind::Empty:
         sheet_ += "/>";
@@ -123,6 +149,7 @@ void StreamWriter::save() {
   sheet_.clear();
   package_.end_entry();
   package_.add_entry(STYLES_PART, styles_.xml());
+  package_.add_entry(WORKBOOK_PART, workbook_xml(sheet_name_, computes_on_load_));
   package_.commit();
 }
 

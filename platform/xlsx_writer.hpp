@@ -27,7 +27,7 @@ class StreamWriter {
  public:
   // A workbook with one sheet that becomes target only when save() succeeds. Writing fails with
   // WriteError or std::system_error (the target's path and the system's reason).
-  StreamWriter(std::string target, const std::string& sheet_name);
+  StreamWriter(std::string target, std::string sheet_name);
   // Without a successful save() nothing at target changes and nothing is left beside it.
   ~StreamWriter() = default;
   StreamWriter(const StreamWriter&) = delete;
@@ -38,13 +38,15 @@ class StreamWriter {
   void set_column_width(int column, double width);
 
   // The next row: cell k goes to column k + 1 with its value, its type, font, fill and alignment;
-  // an empty cell still carries its formatting. date1904 names the date system of the cells' dates.
+  // an empty cell still carries its formatting. An error value stays one; a formula keeps its
+  // attributes, its range cut to this row's cells, and the workbook then asks to be computed when
+  // opened. date1904 names the date system of the cells' dates.
   // A row past the sheet's last (1,048,576) or cells past column XFD are a WriteError; a file that
   // cannot be written is a std::system_error. So for append_text_row.
   void append_styled_row(const std::vector<Cell>& cells, bool date1904);
 
   // The next row: text k goes to column k + 1 as a text cell, never typed from its content and cut
-  // at MAX_CELL_CHARS; an empty text writes no cell, and a row of empty texts only takes its number.
+  // at MAX_CELL_UNITS; an empty text writes no cell, and a row of empty texts only takes its number.
   void append_text_row(const std::vector<std::string>& texts);
 
   // Finishes the package and moves it onto target. On any failure target is untouched; throws
@@ -56,9 +58,12 @@ class StreamWriter {
   void begin_row(std::size_t cells);
   // "A1"-style reference of column k (0-based) in the current row.
   void append_reference(std::size_t column);
+  // The rest of a formula cell from its <f> on; column is 0-based, cells the row's number of cells.
+  void append_formula(const CellValue& formula, std::size_t column, std::size_t cells);
   void pass_on_sheet_text();
 
   std::string target_;
+  std::string sheet_name_;
   zip::ZipWriter package_;
   StyleSheet styles_;
   std::vector<std::pair<int, double>> widths_;
@@ -67,6 +72,7 @@ class StreamWriter {
   unsigned long rows_ = 0;
   std::string row_number_;
   bool sheet_begun_ = false;
+  bool computes_on_load_ = false;
 };
 
 }  // namespace torvelan::xlsx

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace torvelan::text {
@@ -24,5 +25,12 @@ Utf8Char decode_utf8(std::string_view bytes);
 
 // False for any byte sequence decode_utf8 finds ill-formed anywhere.
 bool is_valid_utf8(std::string_view bytes);
+
+// Appends code in UTF-8. A surrogate or a code point past U+10FFFF, which UTF-8 cannot hold, appends
+// REPLACEMENT_CHARACTER.
+void append_utf8(std::string& out, char32_t code);
+
+// The UTF-16 units code takes, as Windows programs count text: two beyond U+FFFF, else one.
+constexpr std::size_t utf16_length(char32_t code) { return code > 0xFFFF ? 2 : 1; }
 
 }  // namespace torvelan::text

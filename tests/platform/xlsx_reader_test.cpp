@@ -10,6 +10,7 @@
 #include "tests/support/test_paths.hpp"
 #include "tests/support/workbooks.hpp"
 #include "tests/support/xlsx_packages.hpp"
+#include "text/column_letters.hpp"
 
 namespace torvelan {
 namespace {
@@ -75,6 +76,60 @@ TEST(XlsxReader, ReadsEachKindOfValueInRowOne) {
   EXPECT_EQ(sheet.row1.size(), 11u);
 }
 
+// The format escapes a character as _xHHHH_, its UTF-16 unit; a character beyond U+FFFF takes two.
+TEST(XlsxReader, DecodesEscapedCharactersOfATextLikeOtherReaders) {
+  struct Case {
+    std::string stored;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {"Nonchar _xFFFE_ here", "Nonchar \xef\xbf\xbe here"},
+      {"_xD83D__xDE00_", "😀"},
+      {"a_xd83d__xde00_b", "a😀b"},
+      {"_xDBFF__xDFFF_", "\xf4\x8f\xbf\xbf"},  // the last pair, U+10FFFF
+      {"_x0000_", std::string(1, '\0')},
+      {"_x005F_x0041_", "_x0041_"},
+      // Surrogate halves that make no pair are no character and stay as written.
+      {"_xD83D_", "_xD83D_"},
+      {"_xDE00__xD83D_", "_xDE00__xD83D_"},
+      {"_xD83D__x0041_", "_xD83D_A"},
+      {"_xD83D_xDE00_", "_xD83D_xDE00_"},
+  };
+  std::string row;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    row += "<c r=\"" + text::excel_column_letter(static_cast<long long>(i) + 1) + "1\" t=\"inlineStr\"><is><t>" +
+           cases[i].stored + "</t></is></c>";
+  Sheet sheet = read_parts(test::minimal_parts("<row r=\"1\">" + row + "</row>"));
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_TRUE(sheet.cell(static_cast<int>(i) + 1).value.text == cases[i].text) << cases[i].stored;
+}
+
+// What makes a formula an array, a data table or always computed is kept, when the format allows
+// its value; a shared formula becomes a plain one in each cell.
+TEST(XlsxReader, KeepsWhatMakesAFormulaMoreThanItsText) {
+  Sheet sheet = read_parts(test::minimal_parts(
+      "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A3\" aca=\"1\">SUM(B2:B4*C2:C4)</f><v>3</v></c>"
+      "<c r=\"B1\"><f t=\"shared\" ref=\"B1:C1\" si=\"0\" ca=\"1\">A2</f></c><c r=\"C1\"><f t=\"shared\" si=\"0\"/></c>"
+      "<c r=\"D1\"><f t=\"dataTable\" ref=\"D1:E1\" dt2D=\"0\" dtr=\"true\" del1=\"1\" r1=\"A5\" r2=\"B5\"/></c>"
+      "<c r=\"E1\"><f t=\"bogus\" ref=\"nowhere\" ca=\"maybe\" r1=\"A0\" bx=\"1\">1+1</f></c>"
+      "<c r=\"F1\"><f>1+1</f></c></row>"));
+  const std::vector<xlsx::FormulaAttributes> expected{
+      {{"t", "array"}, {"aca", "1"}, {"ref", "A1:A3"}},
+      {{"ca", "1"}},
+      {},
+      {{"t", "dataTable"}, {"ref", "D1:E1"}, {"dt2D", "0"}, {"dtr", "true"}, {"del1", "1"}, {"r1", "A5"}, {"r2", "B5"}},
+      {{"bx", "1"}},
+      {},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& value = sheet.cell(static_cast<int>(i) + 1).value;
+    EXPECT_EQ(value.kind, CellKind::Formula) << "column " << i + 1;
+    EXPECT_EQ(value.formula_attributes, expected[i]) << "column " << i + 1;
+  }
+  EXPECT_EQ(sheet.cell(1).value.text, "SUM(B2:B4*C2:C4)");
+  EXPECT_EQ(sheet.cell(3).value.text, "B2");
+}
+
 // Some writers prefix every element of the spreadsheet namespace.
 TEST(XlsxReader, ReadsPartsWrittenWithPrefixes) {
   Parts parts = test::minimal_parts("");
@@ -91,15 +146,13 @@ TEST(XlsxReader, MarksNumbersShownAsDatesAndReadsTheDateSystem) {
       "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45322</v></c><c r=\"B1\" s=\"2\"><v>1</v></c>"
       "<c r=\"C1\" s=\"3\"><v>1</v></c><c r=\"D1\" s=\"4\"><v>1</v></c><c r=\"E1\" s=\"5\"><v>1</v></c>"
       "<c r=\"F1\" s=\"6\"><v>1</v></c><c r=\"G1\" s=\"7\"><v>1</v></c></row>");
-  parts["xl/styles.xml"] =
-      "<styleSheet xmlns=\"" + test::MAIN_NS +
-      "\"><numFmts>"
+  test::add_styles(
+      parts,
+      "<numFmts>"
       "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy hh:mm\"/><numFmt numFmtId=\"165\" formatCode=\"&quot;day&quot; 0\"/>"
       "<numFmt numFmtId=\"166\" formatCode=\"[Red]0.00\\d\"/><numFmt numFmtId=\"167\" formatCode=\"[h]:mm\"/></numFmts>"
       "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
-      "<xf numFmtId=\"166\"/><xf numFmtId=\"4\"/><xf numFmtId=\"167\"/><xf numFmtId=\"57\"/></cellXfs></styleSheet>";
-  parts["xl/_rels/workbook.xml.rels"] = test::workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
-                                                                      {"rId2", "styles", "styles.xml"}});
+      "<xf numFmtId=\"166\"/><xf numFmtId=\"4\"/><xf numFmtId=\"167\"/><xf numFmtId=\"57\"/></cellXfs>");
   parts["xl/workbook.xml"] = "<workbook xmlns=\"" + test::MAIN_NS + "\" xmlns:r=\"" + test::REL_NS +
                              "\"><workbookPr date1904=\"1\"/><sheets><sheet name=\"H\" sheetId=\"1\" r:id=\"rId1\"/>"
                              "</sheets></workbook>";
@@ -217,7 +270,47 @@ TEST(XlsxReader, ResolvesThemeIndexedAndTintedColours) {
     EXPECT_TRUE(near_color(cell.fill.fg, cases[i].present, cases[i].rgb)) << cases[i].color;
     EXPECT_EQ(cell.fill.pattern, "solid");
   }
-  EXPECT_EQ(sheet.cell(static_cast<int>(cases.size() + 1)).fill.pattern, "none");  // a gradient is not carried
+  const xlsx::Fill& gradient = sheet.cell(static_cast<int>(cases.size() + 1)).fill;
+  EXPECT_EQ(gradient.pattern, "none");
+  ASSERT_TRUE(gradient.gradient);
+  EXPECT_EQ(gradient.gradient->type, "linear");
+  ASSERT_EQ(gradient.gradient->stops.size(), 2u);
+  EXPECT_EQ(gradient.gradient->stops[0].position, 0);
+  EXPECT_EQ(gradient.gradient->stops[0].color, (xlsx::Color{true, 0xFF0000}));
+  EXPECT_EQ(gradient.gradient->stops[1].position, 1);
+  EXPECT_EQ(gradient.gradient->stops[1].color, (xlsx::Color{true, 0x0000FF}));
+}
+
+// A gradient's stops take their colours as every other colour does: theme, palette, tint.
+TEST(XlsxReader, ReadsAGradientFillWithItsStops) {
+  Parts parts = test::minimal_parts("<row r=\"1\"><c r=\"A1\" s=\"1\"/><c r=\"B1\" s=\"2\"/></row>");
+  test::add_styles(
+      parts,
+      "<fills><fill><patternFill/></fill>"
+      "<fill><gradientFill degree=\"45\"><stop position=\"0\"><color theme=\"4\"/></stop>"
+      "<stop position=\"0.5\"><color indexed=\"10\"/></stop><stop position=\"1\"><color rgb=\"FF123456\"/></stop>"
+      "</gradientFill></fill>"
+      "<fill><gradientFill type=\"path\" left=\"0.2\" right=\"0.8\" top=\"0.3\" bottom=\"0.7\">"
+      "<stop position=\"0\"><color rgb=\"FFFFFFFF\"/></stop><stop position=\"1\"/></gradientFill></fill></fills>"
+      "<cellXfs><xf/><xf fillId=\"1\"/><xf fillId=\"2\"/></cellXfs>");
+  Sheet sheet = read_parts(parts);
+  const auto& linear = sheet.cell(1).fill.gradient;
+  ASSERT_TRUE(linear);
+  EXPECT_EQ(linear->type, "linear");
+  EXPECT_EQ(linear->degree, 45);
+  ASSERT_EQ(linear->stops.size(), 3u);
+  EXPECT_EQ(linear->stops[0].color, (xlsx::Color{true, 0x4F81BD}));  // the default theme's accent 1
+  EXPECT_EQ(linear->stops[1].position, 0.5);
+  EXPECT_EQ(linear->stops[1].color, (xlsx::Color{true, 0xFF0000}));
+  EXPECT_EQ(linear->stops[2].color, (xlsx::Color{true, 0x123456}));
+  const auto& path = sheet.cell(2).fill.gradient;
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->type, "path");
+  EXPECT_EQ((std::vector<double>{path->left, path->right, path->top, path->bottom}),
+            (std::vector<double>{0.2, 0.8, 0.3, 0.7}));
+  ASSERT_EQ(path->stops.size(), 2u);
+  EXPECT_FALSE(path->stops[1].color.present) << "a stop without a colour is automatic";
+  EXPECT_FALSE(sheet.cell(3).fill.gradient) << "the workbook's first fill has none";
 }
 
 TEST(XlsxReader, TakesColoursFromTheWorkbooksOwnThemeAndPalette) {

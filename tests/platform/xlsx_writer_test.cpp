@@ -11,6 +11,7 @@
 #include "tests/support/folder_snapshot.hpp"
 #include "tests/support/test_paths.hpp"
 #include "tests/support/workbooks.hpp"
+#include "tests/support/xlsx_packages.hpp"
 
 namespace torvelan {
 namespace {
@@ -45,6 +46,26 @@ void expect_contains(const json& actual, const json& expected, const std::string
     EXPECT_EQ(flat.value(pointer, json()), value) << label << " at " << pointer;
 }
 
+std::string repeat(const std::string& piece, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// Every row's values as a reader that undoes the _xHHHH_ escapes gets them (openpyxl hands inline
+// texts back raw and undoes the escapes of shared ones); loading fails on a sheet that is not XML.
+json rows_as_a_reader_sees(const std::string& path) {
+  static const char* const script = R"PY(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([[unescape(c.value) if isinstance(c.value, str) else c.value for c in row] for row in ws.iter_rows()]))
+)PY";
+  auto read = test::run_python(script, {path});
+  if (read.status != 0) throw std::runtime_error("openpyxl could not read " + path);
+  return json::parse(read.out);
+}
+
 TEST(StreamWriter, HeaderCellsKeepTheirValuesAndTypes) {
   TempDir dir;
   Cell bold_empty;
@@ -53,6 +74,7 @@ TEST(StreamWriter, HeaderCellsKeepTheirValuesAndTypes) {
                            value_cell(CellKind::Number, "12.5", 12.5),
                            value_cell(CellKind::Boolean, "", 1),
                            value_cell(CellKind::Error, "#N/A"),
+                           value_cell(CellKind::Error, "#DIV/0!"),
                            value_cell(CellKind::Formula, "SUM(1,2)"),
                            bold_empty,
                            value_cell(CellKind::Number, "45000", 45000, true)};
@@ -62,12 +84,13 @@ TEST(StreamWriter, HeaderCellsKeepTheirValuesAndTypes) {
   json expected = json::array({{{"v", "Nombre"}, {"t", "s"}},
                                {{"v", 12.5}, {"t", "n"}},
                                {{"v", true}, {"t", "b"}},
-                               {{"v", "=#N/A"}, {"t", "f"}},
+                               {{"v", "#N/A"}, {"t", "e"}},
+                               {{"v", "#DIV/0!"}, {"t", "e"}},
                                {{"v", "=SUM(1,2)"}, {"t", "f"}},
                                {{"v", nullptr}, {"t", "n"}},
                                {{"v", "2023-03-15 00:00:00"}, {"t", "d"}}});
   EXPECT_EQ(book["rows"][0], expected);
-  EXPECT_TRUE(book["header"][5]["font"]["bold"]) << "an empty heading keeps its formatting";
+  EXPECT_TRUE(book["header"][6]["font"]["bold"]) << "an empty heading keeps its formatting";
 }
 
 TEST(StreamWriter, DatesOfA1904WorkbookKeepTheirDay) {
@@ -139,6 +162,26 @@ TEST(StreamWriter, HeaderStylesAreCopied) {
        {{"alignment",
          {{"horizontal", "centerContinuous"}, {"vertical", "center"}, {"shrink", true}, {"rotation", 135}}}}},
       {"vertical text", [](Cell& c) { c.alignment.rotation = 255; }, {{"alignment", {{"rotation", 255}}}}},
+      {"linear gradient",
+       [](Cell& c) {
+         c.fill.gradient = xlsx::Gradient{"linear", 90, 0, 0, 0, 0, {{0, {true, 0xFF0000}}, {1, {true, 0x0000FF}}}};
+       },
+       {{"fill",
+         {{"gradient",
+           {{"type", "linear"}, {"degree", 90}, {"stops", json::parse(R"([[0, "FFFF0000"], [1, "FF0000FF"]])")}}}}}}},
+      {"path gradient",
+       [](Cell& c) {
+         c.fill.gradient =
+             xlsx::Gradient{"path", 0, 0.25, 0.75, 0.5, 0.5, {{0, {true, 0xFFFFFF}}, {0.5, {}}, {1, {true, 0x4F81BD}}}};
+       },
+       {{"fill",
+         {{"gradient",
+           {{"type", "path"},
+            {"left", 0.25},
+            {"right", 0.75},
+            {"top", 0.5},
+            {"bottom", 0.5},
+            {"stops", json::parse(R"([[0, "FFFFFFFF"], [0.5, null], [1, "FF4F81BD"]])")}}}}}}},
   };
   TempDir dir;
   std::vector<Cell> header;
@@ -148,6 +191,62 @@ TEST(StreamWriter, HeaderStylesAreCopied) {
   }
   json book = write_and_read(dir, [&](StreamWriter& w) { w.append_styled_row(header, false); });
   for (std::size_t i = 0; i < cases.size(); ++i) expect_contains(book["header"][i], cases[i].expected, cases[i].label);
+}
+
+Cell formula_cell(std::string text, xlsx::FormulaAttributes attributes) {
+  Cell cell = value_cell(CellKind::Formula, std::move(text));
+  cell.value.formula_attributes = std::move(attributes);
+  return cell;
+}
+
+// A formula keeps what makes it an array, a data table or always computed; a range stays within the
+// header's cells, since the rows below hold data.
+TEST(StreamWriter, FormulasKeepTheirAttributesWithinTheHeaderRow) {
+  const std::vector<Cell> header{
+      formula_cell("NOW()", {{"ca", "1"}}),
+      formula_cell("SUM(A2:A9*B2:B9)", {{"t", "array"}, {"ref", "B1:B9"}}),
+      formula_cell("", {{"t", "dataTable"}, {"ref", "C1"}, {"dt2D", "0"}, {"dtr", "1"}, {"r1", "A5"}}),
+      formula_cell("ROW()", {{"t", "array"}, {"ref", "A1"}}),  // a range that does not start at its cell
+      formula_cell("H5:J5*2", {{"t", "array"}, {"aca", "1"}, {"ref", "E1:Z3"}}),
+      value_cell(CellKind::Number, "1", 1),
+      value_cell(CellKind::Number, "2", 2),
+  };
+  TempDir dir;
+  json book = write_and_read(dir, [&](StreamWriter& w) {
+    w.append_styled_row(header, false);
+    w.append_text_row({"data", "below"});
+  });
+  std::string sheet = test::package_part(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
+  for (const char* written : {R"(<f ca="1">NOW()</f>)", R"(<f t="array" ref="B1">SUM(A2:A9*B2:B9)</f>)",
+                              R"(<f t="dataTable" ref="C1" dt2D="0" dtr="1" r1="A5"></f>)",
+                              R"(<f t="array" ref="D1">ROW()</f>)", R"(<f t="array" aca="1" ref="E1:G1">H5:J5*2</f>)"})
+    EXPECT_NE(sheet.find(written), std::string::npos) << written << " in " << sheet;
+  EXPECT_EQ(book["arrays"], json::parse(R"({"B1": {"t": "array", "ref": "B1"}, "D1": {"t": "array", "ref": "D1"},
+                                            "E1": {"t": "array", "aca": "1", "ref": "E1:G1"}})"));
+  EXPECT_EQ(book["rows"][1][1]["v"], "below");
+}
+
+TEST(StreamWriter, TheWorkbookIsComputedOnOpeningOnlyWhenItsHeaderHoldsAFormula) {
+  struct Case {
+    const char* label;
+    std::vector<Cell> header;
+    bool computes;
+  };
+  const std::vector<Case> cases{
+      {"values only", {value_cell(CellKind::String, "Total"), value_cell(CellKind::Error, "#DIV/0!")}, false},
+      {"no header", {}, false},
+      {"a formula", {value_cell(CellKind::String, "Total"), value_cell(CellKind::Formula, "1+1")}, true},
+      {"an array formula", {formula_cell("ROW()", {{"t", "array"}, {"ref", "A1"}})}, true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    StreamWriter writer(dir.file("out.xlsx"), "Datos");
+    if (!c.header.empty()) writer.append_styled_row(c.header, false);
+    writer.append_text_row({"=1+2"});
+    writer.save();
+    std::string workbook = test::package_part(dir.file("out.xlsx"), "xl/workbook.xml");
+    EXPECT_EQ(workbook.find("fullCalcOnLoad=\"1\"") != std::string::npos, c.computes) << c.label << ": " << workbook;
+  }
 }
 
 TEST(StreamWriter, ColumnWidthsComeOutAsStored) {
@@ -182,48 +281,51 @@ TEST(StreamWriter, LeadingBlanksAndEscapeLookalikesAreStoredLiterally) {
   StreamWriter writer(dir.file("out.xlsx"), "Datos");
   writer.append_text_row({" lead", "trail ", "a_x0041_b", "a\x01z"});
   writer.save();
-  static const char* const script = R"PY(
-import sys, zipfile
-print(zipfile.ZipFile(sys.argv[1]).read("xl/worksheets/sheet1.xml").decode())
-)PY";
-  std::string sheet = test::run_python(script, {dir.file("out.xlsx")}).out;
+  std::string sheet = test::package_part(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
   EXPECT_NE(sheet.find(R"(<t xml:space="preserve"> lead</t>)"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find(R"(<t xml:space="preserve">trail </t>)"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<t>a_x005F_x0041_b</t>"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<t>a_x0001_z</t>"), std::string::npos) << sheet;
 }
 
-std::size_t code_points(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char byte : text) n += (byte & 0xC0) != 0x80;
-  return n;
-}
-
-TEST(StreamWriter, LongTextsAreCutAtTheCellLimitOnWholeCharacters) {
-  auto repeat = [](const std::string& piece, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += piece;
-    return out;
+// The cut counts UTF-16 units, as the office suite does, and keeps whole characters: one beyond
+// U+FFFF takes two units and is never split.
+TEST(StreamWriter, LongTextsAreCutAtTheCellLimitInUtf16Units) {
+  const std::string smile = "😀";  // U+1F600, two units
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string kept;
   };
-  const std::vector<std::string> texts{repeat("a", 40000), repeat("é", 40000), repeat("😀", 40000),
-                                       repeat("a", 32766) + "€bbb", repeat("a", 32767)};
+  const std::vector<Case> cases{
+      {"ASCII", repeat("a", 40000), repeat("a", 32767)},
+      {"two-byte characters", repeat("é", 40000), repeat("é", 32767)},
+      {"three-byte characters", repeat("€", 40000), repeat("€", 32767)},
+      {"characters beyond U+FFFF", repeat(smile, 40000), repeat(smile, 16383)},
+      {"a pair that would pass the limit goes", repeat("a", 32766) + smile, repeat("a", 32766)},
+      {"a pair that ends at the limit stays", repeat("a", 32765) + smile + "b", repeat("a", 32765) + smile},
+      {"pairs that fill the limit with one more unit", repeat(smile, 16383) + "a", repeat(smile, 16383) + "a"},
+      {"at the limit exactly", repeat("a", 32767), repeat("a", 32767)},
+      {"a character after the limit", repeat("a", 32766) + "€bbb", repeat("a", 32766) + "€"},
+      {"escaped characters count once", repeat("\xef\xbf\xbe", 40000), repeat("\xef\xbf\xbe", 32767)},
+  };
   TempDir dir;
-  json book = write_and_read(dir, [&](StreamWriter& w) { w.append_text_row(texts); });
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    std::string value = book["rows"][0][i]["v"];
-    EXPECT_EQ(code_points(value), xlsx::MAX_CELL_CHARS) << i;
-    EXPECT_TRUE(texts[i].starts_with(value)) << i;
+  std::vector<std::string> texts;
+  for (const auto& c : cases) texts.push_back(c.text);
+  {
+    StreamWriter writer(dir.file("out.xlsx"), "Datos");
+    writer.append_text_row(texts);
+    writer.save();
   }
+  json row = rows_as_a_reader_sees(dir.file("out.xlsx")).at(0);
+  ASSERT_EQ(row.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_TRUE(row[i].get<std::string>() == cases[i].kept) << cases[i].label;
 }
 
 // The cut keeps the characters a reader sees: escapes added for "_xHHHH_" look-alikes and control
 // characters do not count against the limit.
 TEST(StreamWriter, TheCutCountsTheCharactersAReaderGetsBack) {
-  auto repeat = [](const std::string& piece, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += piece;
-    return out;
-  };
   const std::vector<std::string> texts{
       "_x0041_" + std::string(32760, 'a'),               // exactly the limit, escape first
       repeat("_x00e9_", 100) + std::string(32000, 'b'),  // 32,700 characters
@@ -235,20 +337,51 @@ TEST(StreamWriter, TheCutCountsTheCharactersAReaderGetsBack) {
   StreamWriter writer(dir.file("out.xlsx"), "Datos");
   writer.append_text_row(texts);
   writer.save();
-  // openpyxl hands inline texts back raw; a reader undoes the escapes as openpyxl does for shared ones.
-  static const char* const script = R"PY(
-import json, sys, openpyxl
-from openpyxl.utils.escape import unescape
-ws = openpyxl.load_workbook(sys.argv[1]).active
-print(json.dumps([unescape(c.value) for c in next(ws.iter_rows())]))
-)PY";
-  auto read = test::run_python(script, {dir.file("out.xlsx")});
-  ASSERT_EQ(read.status, 0) << "openpyxl could not read the workbook";
-  json values = json::parse(read.out);
+  json values = rows_as_a_reader_sees(dir.file("out.xlsx")).at(0);
   ASSERT_EQ(values.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    std::string expected = texts[i].substr(0, xlsx::MAX_CELL_CHARS);  // ASCII: a byte is a character
+    std::string expected = texts[i].substr(0, xlsx::MAX_CELL_UNITS);  // ASCII: a byte is a unit
     EXPECT_EQ(values[i].get<std::string>(), expected) << i;
+  }
+}
+
+// XML 1.0 cannot hold control characters other than tab and line feed, nor U+FFFE and U+FFFF; the
+// sheet stays well-formed and a reader gets each back, in the header and in the data rows.
+TEST(StreamWriter, CharactersXmlCannotHoldAreWrittenEscaped) {
+  struct Case {
+    std::string text;
+    std::string stored;  // as the sheet's XML holds it
+  };
+  const std::vector<Case> cases{
+      {"Nonchar \xef\xbf\xbe here", "Nonchar _xFFFE_ here"},
+      {"end \xef\xbf\xbf", "end _xFFFF_"},
+      {std::string("nul \0 byte", 10), "nul _x0000_ byte"},
+      {"\x0b\x0c\x1f", "_x000B__x000C__x001F_"},
+      {"CR\r\nLF", "CR_x000D_\nLF"},
+      {"kept \xef\xbf\xbd \x7f \xee\x80\x80 😀 \xf4\x8f\xbf\xbf",
+       "kept \xef\xbf\xbd \x7f \xee\x80\x80 😀 \xf4\x8f\xbf\xbf"},
+  };
+  TempDir dir;
+  std::vector<Cell> header;
+  std::vector<std::string> texts;
+  for (const auto& c : cases) {
+    header.push_back(value_cell(CellKind::String, c.text));
+    texts.push_back(c.text);
+  }
+  {
+    StreamWriter writer(dir.file("out.xlsx"), "Datos");
+    writer.append_styled_row(header, false);
+    writer.append_text_row(texts);
+    writer.save();
+  }
+  std::string sheet = test::package_part(dir.file("out.xlsx"), "xl/worksheets/sheet1.xml");
+  json rows = rows_as_a_reader_sees(dir.file("out.xlsx"));
+  xlsx::Sheet ours = xlsx::read_active_sheet(dir.file("out.xlsx"));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_NE(sheet.find("<t>" + cases[i].stored + "</t>"), std::string::npos) << i;
+    EXPECT_TRUE(rows[0][i].get<std::string>() == cases[i].text) << "header " << i;
+    EXPECT_TRUE(rows[1][i].get<std::string>() == cases[i].text) << "data " << i;
+    EXPECT_TRUE(ours.cell(static_cast<int>(i) + 1).value.text == cases[i].text) << "our reader " << i;
   }
 }
 

@@ -12,7 +12,9 @@
 namespace torvelan::test {
 
 // {"sheets": [...], "active": name, "columns": {letter: {min, max, width, custom}},
-//  "rows": [[{"v": value, "t": data_type}, ...], ...], "header": [{font, fill, alignment, format}, ...]}
+//  "rows": [[{"v": value, "t": data_type}, ...], ...], "header": [{font, fill, alignment, format}, ...],
+//  "arrays": {cell: {attribute: value}}} where an array formula's attributes are kept by cell; a
+//  gradient fill reads {"gradient": {type, degree, left, right, top, bottom, "stops": [[position, rgb]]}}.
 inline nlohmann::json read_workbook(const std::string& path) {
   static const char* const script = R"PY(
 import json, sys, openpyxl
@@ -20,11 +22,16 @@ wb = openpyxl.load_workbook(sys.argv[1])
 ws = wb.active
 def rgb(c):
     return c.rgb if c is not None and c.type == "rgb" else None
+def fill(p):
+    if p.tagname == "gradientFill":
+        return {"gradient": {"type": p.type, "degree": p.degree, "left": p.left, "right": p.right, "top": p.top,
+                             "bottom": p.bottom, "stops": [[s.position, rgb(s.color)] for s in p.stop]}}
+    return {"pattern": p.patternType, "fg": rgb(p.fgColor), "bg": rgb(p.bgColor)}
 def style(c):
-    f, p, a = c.font, c.fill, c.alignment
+    f, a = c.font, c.alignment
     return {"font": {"name": f.name, "size": f.sz, "bold": bool(f.b), "italic": bool(f.i), "strike": bool(f.strike),
                      "underline": f.u, "vert_align": f.vertAlign, "color": rgb(f.color)},
-            "fill": {"pattern": p.patternType, "fg": rgb(p.fgColor), "bg": rgb(p.bgColor)},
+            "fill": fill(c.fill),
             "alignment": {"horizontal": a.horizontal, "vertical": a.vertical, "wrap": bool(a.wrap_text),
                           "shrink": bool(a.shrink_to_fit), "indent": a.indent, "rotation": a.textRotation},
             "format": c.number_format}
@@ -32,7 +39,8 @@ out = {"sheets": wb.sheetnames, "active": ws.title,
        "columns": {k: {"min": d.min, "max": d.max, "width": d.width, "custom": bool(d.customWidth)}
                    for k, d in list(ws.column_dimensions.items())},
        "rows": [[{"v": c.value, "t": c.data_type} for c in row] for row in ws.iter_rows()],
-       "header": [style(c) for c in ws[1]] if ws.max_row >= 1 else []}
+       "header": [style(c) for c in ws[1]] if ws.max_row >= 1 else [],
+       "arrays": getattr(ws, "formula_attributes", {})}
 print(json.dumps(out, default=str))
 )PY";
   CommandResult result = run_python(script, {path});

@@ -49,6 +49,13 @@ inline std::string workbook_relationships(const std::vector<std::vector<std::str
   return xml + "</Relationships>";
 }
 
+// Gives parts a styles part holding body inside <styleSheet>, and the relationship that names it.
+inline void add_styles(Parts& parts, const std::string& body) {
+  parts["xl/styles.xml"] = "<styleSheet xmlns=\"" + MAIN_NS + "\">" + body + "</styleSheet>";
+  parts["xl/_rels/workbook.xml.rels"] = workbook_relationships({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                                                {"rId2", "styles", "styles.xml"}});
+}
+
 // The parts are staged as files beside path (no command line would hold a large part).
 inline void write_parts(const std::string& path, const Parts& parts) {
   static const char* const script = R"PY(
@@ -66,6 +73,15 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     args.push_back(name);
   }
   if (run_python(script, args).status != 0) throw std::runtime_error("could not write the package " + path);
+}
+
+// The bytes of one part of a package, as a program that unzips it sees them; empty when missing.
+inline std::string package_part(const std::string& path, const std::string& part) {
+  static const char* const script = R"PY(
+import sys, zipfile
+sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))
+)PY";
+  return run_python(script, {path, part}).out;
 }
 
 }  // namespace torvelan::test

@@ -94,6 +94,42 @@ TEST(Utf8, DecodesOneCharacterOrTheLongestStartOfOne) {
   }
 }
 
+// Every boundary of the encoding, and what UTF-8 cannot hold.
+TEST(Utf8, AppendsEachCodePointInTheFormItDecodesFrom) {
+  struct Case {
+    char32_t code;
+    std::string bytes;
+  } cases[] = {
+      {0x00, std::string(1, '\0')},
+      {0x7F, "\x7f"},
+      {0x80, "\xc2\x80"},
+      {0x7FF, "\xdf\xbf"},
+      {0x800, "\xe0\xa0\x80"},
+      {0xD7FF, "\xed\x9f\xbf"},
+      {0xD800, "\xef\xbf\xbd"},  // a surrogate has no UTF-8 form
+      {0xDFFF, "\xef\xbf\xbd"},
+      {0xE000, "\xee\x80\x80"},
+      {0xFFFE, "\xef\xbf\xbe"},
+      {0xFFFF, "\xef\xbf\xbf"},
+      {0x10000, "\xf0\x90\x80\x80"},
+      {0x1F600, "\xf0\x9f\x98\x80"},
+      {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+      {0x110000, "\xef\xbf\xbd"},  // past the last code point
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    append_utf8(out, c.code);
+    EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<unsigned long>(c.code);
+  }
+}
+
+TEST(Utf8, CountsTwoUtf16UnitsOnlyBeyondTheBasicPlane) {
+  EXPECT_EQ(utf16_length(U'a'), 1u);
+  EXPECT_EQ(utf16_length(0xFFFF), 1u);
+  EXPECT_EQ(utf16_length(0x10000), 2u);
+  EXPECT_EQ(utf16_length(0x1F600), 2u);
+}
+
 TEST(Utf8, ContinuationBytesAreExactly80ToBF) {
   for (int b = 0; b < 256; ++b) EXPECT_EQ(is_continuation_byte(static_cast<char>(b)), b >= 0x80 && b <= 0xBF) << b;
 }
