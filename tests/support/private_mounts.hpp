@@ -1,10 +1,12 @@
 // Runs a piece of a test in a child process with a mount namespace of its own, so that it can mount
-// small file systems (a full disk, a full temporary folder) over real folders without the machine
-// or the test process seeing them. Needs root, as in CI; without it the piece fails with the reason.
+// small file systems (a full disk, a full temporary folder, a USB stick's FAT) over real folders
+// without the machine or the test process seeing them. Needs root, as in CI; without it the piece
+// fails with the reason.
 #pragma once
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/child_process.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::test {
 
@@ -33,6 +36,21 @@ inline std::vector<std::string>& child_mounts() {
 inline void mount_tmpfs(const std::string& folder, const std::string& size) {
   if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
     throw_mount_failure("cannot mount a tmpfs on " + folder);
+  child_mounts().push_back(folder);
+}
+
+// A new FAT file system of size_kb in the file image, mounted over folder through FUSE as fusefat
+// does it: like a USB stick, it stores no owner, group or mode, and chmod and chown fail on it. Only
+// inside in_private_mounts(); throws naming what is missing.
+inline void mount_fat(const std::string& image, const std::string& folder, int size_kb) {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0)
+    throw std::runtime_error(std::string("no FUSE device /dev/fuse: ") + std::strerror(errno) +
+                             " (a container needs --device /dev/fuse)");
+  if (run_command({"/usr/sbin/mkfs.vfat", "-C", image, std::to_string(size_kb)}).status != 0)
+    throw std::runtime_error("mkfs.vfat cannot make " + image);
+  // The program returns once the file system is mounted; its server lives until the unmount.
+  if (run_command({"/usr/bin/fusefat", "-o", "rw+", image, folder}).status != 0)
+    throw std::runtime_error("fusefat cannot mount " + image + " on " + folder);
   child_mounts().push_back(folder);
 }
 
