@@ -199,7 +199,7 @@ void ReplacingFile::take_permissions() {
     ::fchmod(fd_, earlier.st_mode & (same_owner ? 07777 : 0700));
     return;
   }
-  // A new file looks like any file the user saves.
+  // A new file looks like any file the user saves; it stays its owner's alone where the mask is unknown.
   if (auto mask = process_umask()) ::fchmod(fd_, 0666 & ~*mask);
 }
 

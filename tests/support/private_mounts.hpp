@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -54,11 +56,15 @@ inline void mount_fat(const std::string& image, const std::string& folder, int s
   child_mounts().push_back(folder);
 }
 
-// folder seen also at view; only inside in_private_mounts().
-inline void bind_mount(const std::string& folder, const std::string& view) {
-  if (::mount(folder.c_str(), view.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
-    throw_mount_failure("cannot show " + folder + " at " + view);
-  child_mounts().push_back(view);
+// The system's temporary folder of this child, full: a tmpfs of size over folder, a folder of the
+// test's own (never /tmp itself, which may hold the build or the clone), filled up, and named by
+// TMPDIR. Only inside in_private_mounts().
+inline void fill_temp_folder(const std::string& folder, const std::string& size) {
+  mount_tmpfs(folder, size);
+  std::ofstream filler(folder + "/filler", std::ios::binary);
+  const std::string block(4096, 'f');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+  if (::setenv("TMPDIR", folder.c_str(), 1) != 0) throw_mount_failure("cannot name " + folder + " in TMPDIR");
 }
 
 // Runs piece in a child process with private mounts; returns what piece returns (empty when all
