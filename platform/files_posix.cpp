@@ -29,7 +29,7 @@ constexpr char TEMP_PREFIX[] = ".torvelan-";
 constexpr char CREATED_SUFFIX[] = "XXXXXX";  // filled in by mkostemp
 constexpr std::size_t MOVE_SUFFIX = 8;
 // A save writes to its file all along; one untouched for this long is no save's any more.
-constexpr std::time_t ABANDONED_AFTER_SECONDS = 24 * 60 * 60;
+constexpr std::time_t ABANDONED_AFTER_SECONDS = 24L * 60 * 60;
 
 std::string folder_of(const std::string& path) {
   auto slash = path.find_last_of('/');

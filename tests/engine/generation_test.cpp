@@ -287,7 +287,7 @@ TEST_F(Generation, NoCompletionOverADamagedFile) {
     test::write_file(out.file("salida.xlsx"), earlier);
     TempDir full_temp;
     std::string outcome = test::in_private_mounts([&]() -> std::string {
-      std::string folder = out.path();
+      const std::string& folder = out.path();
       std::vector<std::string> files = receipts(1000);
       if (!c.target_disk.empty()) {
         std::string layout_bytes = test::read_file(out.file("layout.xlsx"));

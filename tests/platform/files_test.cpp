@@ -281,7 +281,7 @@ void age(const std::string& path, std::time_t seconds) {
 // part of a payroll behind; a later save in that folder removes it, and nothing that a running save
 // may still be writing, nor a file of any other name.
 TEST(ReplacingFile, ALaterSaveRemovesWhatAKilledSaveLeft) {
-  constexpr std::time_t DAYS = 24 * 60 * 60;
+  constexpr std::time_t DAYS = 24L * 60 * 60;
   TempDir dir;
   const std::string stick = dir.file("stick");
   std::filesystem::create_directory(stick);

@@ -17,12 +17,13 @@
 namespace torvelan::test {
 namespace {
 
-constexpr rlim_t LIMIT = 8 * 1024;
+constexpr rlim_t LIMIT = 8UL * 1024;
 
 TEST(UnderAFileSizeLimit, TheProbesRunFailsWithTheReasonAndKeepsTheEarlierFile) {
   TempDir dir;
   const std::string gen = dir.file("gen");
-  ASSERT_EQ(run_command({"/usr/bin/python3", shared_dir() + "/tools/gen_receipts.py", gen, "--count", "1000"}).status, 0);
+  ASSERT_EQ(run_command({"/usr/bin/python3", shared_dir() + "/tools/gen_receipts.py", gen, "--count", "1000"}).status,
+            0);
   write_file(gen + "/salida.xlsx", "an earlier workbook\n");
   const auto before = folder_snapshot(gen);
 
