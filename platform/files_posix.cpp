@@ -4,16 +4,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "platform/folders.hpp"
 #include "platform/throw_errno.hpp"
 
 namespace torvelan::files {
 namespace {
+
+// The name a file without one takes for the moment of its move, or from the start where the system
+// makes no unnamed files: short, so that any target name that fits its folder leaves room for it.
+constexpr char TEMP_PREFIX[] = ".torvelan-";
+constexpr char CREATED_SUFFIX[] = "XXXXXX";  // filled in by mkostemp
+constexpr std::size_t MOVE_SUFFIX = 8;
+// A save writes to its file all along; one untouched for this long is no save's any more.
+constexpr std::time_t ABANDONED_AFTER_SECONDS = 24L * 60 * 60;
 
 std::string folder_of(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -37,6 +53,67 @@ void sync_folder(const std::string& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// The file a save to target replaces: target itself, or the file at the end of its links, so that a
+// link the user made stays and what it names is saved. Failures name target.
+std::string file_behind(const std::string& target) {
+  struct stat named {};
+  if (::lstat(target.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) return target;
+  struct stat linked {};
+  if (::stat(target.c_str(), &linked) != 0) throw_errno(target);  // dangling, or a loop
+  if (S_ISDIR(linked.st_mode)) throw_errno(EISDIR, target);
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free);
+  if (!real) throw_errno(target);
+  return real.get();
+}
+
+// A lock on the whole file that its save holds for as long as it lives, so that no other save takes
+// the file for an abandoned one. Where the file system has no locks the file simply is not taken.
+bool lock_whole(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+bool is_temporary_name(const std::string& name) {
+  std::string_view prefix = TEMP_PREFIX;
+  if (name.rfind(prefix, 0) != 0) return false;
+  std::string_view suffix = std::string_view(name).substr(prefix.size());
+  return (suffix.size() == sizeof CREATED_SUFFIX - 1 || suffix.size() == MOVE_SUFFIX) &&
+         std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// A save killed where the system makes no unnamed files leaves its named file behind, holding part of
+// a payroll. Such a file is removed only when no save can still be writing it: our own name, a
+// regular file of this user's, untouched for a day and not locked by a running save.
+void remove_abandoned_files(const std::string& folder) {
+  auto entries = list_folder(folder);
+  if (!entries) return;
+  const std::time_t now = std::time(nullptr);
+  for (const auto& entry : *entries) {
+    if (entry.is_folder || !is_temporary_name(entry.name)) continue;
+    std::string path = join(folder, entry.name);
+    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        now - opened.st_mtime > ABANDONED_AFTER_SECONDS && lock_whole(fd) && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+// The process's file mode mask, read without changing it (other threads may be creating files);
+// nullopt when the system will not say.
+std::optional<mode_t> process_umask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,21 +150,22 @@ bool is_existing_folder(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The name a file without one takes for the moment of its move: short, so that any target name
-// that fits its folder leaves room for it.
-constexpr char TEMP_PREFIX[] = ".torvelan-";
-
-ReplacingFile::ReplacingFile(const std::string& target) : target_(target), folder_(folder_of(target)) {
+ReplacingFile::ReplacingFile(const std::string& target)
+    : target_(target), replaced_(file_behind(target)), folder_(folder_of(replaced_)) {
   fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ >= 0) return;
+  if (fd_ >= 0) {
+    lock_whole(fd_);  // for the moment it has a name
+    return;
+  }
   // Some file systems make no unnamed files; there the file is named from the start.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw_errno(target_);
-  std::string pattern = join(folder_, std::string(TEMP_PREFIX).append("XXXXXX"));
+  std::string pattern = join(folder_, std::string(TEMP_PREFIX).append(CREATED_SUFFIX));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
   if (fd_ < 0) throw_errno(target_);
   temp_path_.assign(buffer.data());
+  lock_whole(fd_);
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -110,25 +188,24 @@ void ReplacingFile::write_at(unsigned long long offset, std::string_view bytes) 
   }
 }
 
+// The new file starts open to its owner alone. Handing on the earlier file's owner and mode is a
+// courtesy: a file system that cannot store them (FAT) refuses, and the file is saved as it is.
 void ReplacingFile::take_permissions() {
   struct stat earlier {};
-  if (::stat(target_.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
+  if (::lstat(replaced_.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
     // Owner first: a change of owner clears the set-id bits that the mode then restores.
     bool same_owner = ::fchown(fd_, earlier.st_uid, earlier.st_gid) == 0;
     // A file we cannot give to its owner's group keeps no group or other access (payroll data).
-    mode_t mode = earlier.st_mode & (same_owner ? 07777 : 0700);
-    if (::fchmod(fd_, mode) != 0) throw_errno(target_);
+    ::fchmod(fd_, earlier.st_mode & (same_owner ? 07777 : 0700));
     return;
   }
-  // A new file looks like any file the user saves.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd_, 0666 & ~mask) != 0) throw_errno(target_);
+  // A new file looks like any file the user saves; it stays its owner's alone where the mask is unknown.
+  if (auto mask = process_umask()) ::fchmod(fd_, 0666 & ~*mask);
 }
 
 void ReplacingFile::link_and_rename() {
   for (int attempt = 0; temp_path_.empty(); ++attempt) {
-    std::string name = join(folder_, std::string(TEMP_PREFIX).append(random_suffix(8)));
+    std::string name = join(folder_, std::string(TEMP_PREFIX).append(random_suffix(MOVE_SUFFIX)));
     std::string self = "/proc/self/fd/" + std::to_string(fd_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_path_ = name;
@@ -136,7 +213,7 @@ void ReplacingFile::link_and_rename() {
       throw_errno(target_);
     }
   }
-  if (::rename(temp_path_.c_str(), target_.c_str()) != 0) throw_errno(target_);
+  if (::rename(temp_path_.c_str(), replaced_.c_str()) != 0) throw_errno(target_);
 }
 
 void ReplacingFile::commit() {
@@ -145,6 +222,7 @@ void ReplacingFile::commit() {
   link_and_rename();
   committed_ = true;
   sync_folder(folder_);
+  remove_abandoned_files(folder_);
 }
 
 void atomic_write_file(const std::string& target, std::string_view bytes) {
@@ -152,6 +230,8 @@ void atomic_write_file(const std::string& target, std::string_view bytes) {
   file.write(bytes);
   file.commit();
 }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string make_private_folder(const std::string& parent, std::string_view prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files.hpp"
+
 namespace torvelan::probe {
 namespace {
 
@@ -33,6 +35,8 @@ std::string json_quote(const std::string& text) {
 
 int main(int argc, char** argv) {
   using torvelan::probe::registry;
+  // A write past a file-size limit fails and is reported, as in the program.
+  torvelan::files::ignore_file_size_signal();
   if (argc >= 2) {
     auto found = registry().find(argv[1]);
     if (found != registry().end()) {

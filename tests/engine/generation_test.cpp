@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -281,17 +280,14 @@ TEST_F(Generation, NoCompletionOverADamagedFile) {
       {"file-size limit", "", false, 8 * 1024, "File too large"},
       {"full temporary folder", "", true, {}, ""},
   };
-  const std::string temp = std::filesystem::temp_directory_path().string();
   for (const auto& c : cases) {
     TempDir out;
     copy_layout(layout(), out);
     const std::string earlier = "an earlier workbook\n";
     test::write_file(out.file("salida.xlsx"), earlier);
-    // Where the child sees the real temporary folder once a full one is mounted over it.
-    const std::string view = test::binary_dir() + "/temp-view";
-    std::filesystem::create_directories(view);
+    TempDir full_temp;
     std::string outcome = test::in_private_mounts([&]() -> std::string {
-      std::string folder = out.path();
+      const std::string& folder = out.path();
       std::vector<std::string> files = receipts(1000);
       if (!c.target_disk.empty()) {
         std::string layout_bytes = test::read_file(out.file("layout.xlsx"));
@@ -299,15 +295,7 @@ TEST_F(Generation, NoCompletionOverADamagedFile) {
         test::write_file(out.file("layout.xlsx"), layout_bytes);
         test::write_file(out.file("salida.xlsx"), earlier);
       }
-      if (c.full_temp_folder) {
-        test::bind_mount(temp, view);
-        test::mount_tmpfs(temp, "128k");
-        std::ofstream filler(temp + "/filler", std::ios::binary);
-        std::string block(4096, 'f');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
-        folder = view + folder.substr(temp.size());
-        for (auto& file : files) file = view + file.substr(temp.size());
-      }
+      if (c.full_temp_folder) test::fill_temp_folder(full_temp.path(), "128k");
       auto before = test::folder_snapshot(folder);
       std::optional<test::FileSizeLimit> limit;
       if (c.file_size_limit) limit.emplace(*c.file_size_limit);
@@ -321,7 +309,6 @@ TEST_F(Generation, NoCompletionOverADamagedFile) {
       if (test::folder_snapshot(folder) != before) return "the folder changed";
       return "";
     });
-    std::filesystem::remove(view);
     EXPECT_EQ(outcome, "") << c.label;
     if (c.reason.empty() && outcome.empty()) {
       EXPECT_EQ(test::read_workbook(out.file("salida.xlsx"))["rows"].size(), 1001u) << c.label;

@@ -1,20 +1,25 @@
 // Runs a piece of a test in a child process with a mount namespace of its own, so that it can mount
-// small file systems (a full disk, a full temporary folder) over real folders without the machine
-// or the test process seeing them. Needs root, as in CI; without it the piece fails with the reason.
+// small file systems (a full disk, a full temporary folder, a USB stick's FAT) over real folders
+// without the machine or the test process seeing them. Needs root, as in CI; without it the piece
+// fails with the reason.
 #pragma once
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.hpp"
+#include "tests/support/test_paths.hpp"
 
 namespace torvelan::test {
 
@@ -36,11 +41,30 @@ inline void mount_tmpfs(const std::string& folder, const std::string& size) {
   child_mounts().push_back(folder);
 }
 
-// folder seen also at view; only inside in_private_mounts().
-inline void bind_mount(const std::string& folder, const std::string& view) {
-  if (::mount(folder.c_str(), view.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
-    throw_mount_failure("cannot show " + folder + " at " + view);
-  child_mounts().push_back(view);
+// A new FAT file system of size_kb in the file image, mounted over folder through FUSE as fusefat
+// does it: like a USB stick, it stores no owner, group or mode, and chmod and chown fail on it. Only
+// inside in_private_mounts(); throws naming what is missing.
+inline void mount_fat(const std::string& image, const std::string& folder, int size_kb) {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0)
+    throw std::runtime_error(std::string("no FUSE device /dev/fuse: ") + std::strerror(errno) +
+                             " (a container needs --device /dev/fuse)");
+  if (run_command({"/usr/sbin/mkfs.vfat", "-C", image, std::to_string(size_kb)}).status != 0)
+    throw std::runtime_error("mkfs.vfat cannot make " + image);
+  // The program returns once the file system is mounted; its server lives until the unmount.
+  if (run_command({"/usr/bin/fusefat", "-o", "rw+", image, folder}).status != 0)
+    throw std::runtime_error("fusefat cannot mount " + image + " on " + folder);
+  child_mounts().push_back(folder);
+}
+
+// The system's temporary folder of this child, full: a tmpfs of size over folder, a folder of the
+// test's own (never /tmp itself, which may hold the build or the clone), filled up, and named by
+// TMPDIR. Only inside in_private_mounts().
+inline void fill_temp_folder(const std::string& folder, const std::string& size) {
+  mount_tmpfs(folder, size);
+  std::ofstream filler(folder + "/filler", std::ios::binary);
+  const std::string block(4096, 'f');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+  if (::setenv("TMPDIR", folder.c_str(), 1) != 0) throw_mount_failure("cannot name " + folder + " in TMPDIR");
 }
 
 // Runs piece in a child process with private mounts; returns what piece returns (empty when all
