@@ -44,7 +44,8 @@ class MappingRows {
   // Scrolls as little as shows the row's whole height, then gives its field the keyboard focus as Tab
   // does, its text selected.
   void focus_row(std::size_t row);
-  // The first and the last row whose whole height is in view (the first row alone if none is).
+  // The first and the last row whose whole height is in view (the first row alone if none is); 0 and 0
+  // before show().
   std::pair<std::size_t, std::size_t> rows_in_view();
   // Scrolls pages (down when positive) and moves the focus from row by as many rows as the view moved,
   // to a row in view; where the view cannot move, to the first or the last row. row 0 only scrolls.

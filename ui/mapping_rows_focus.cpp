@@ -14,6 +14,7 @@ void MappingRows::focus_row(std::size_t row) {
 }
 
 std::pair<std::size_t, std::size_t> MappingRows::rows_in_view() {
+  if (!ready_) return {0, 0};
   const int top = view_top();
   const int bottom = top + number({"winfo", "height", canvas_});
   // Row i spans tops_[i] up to tops_[i + 1], for i from 1 to the number of rows.

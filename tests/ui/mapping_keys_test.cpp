@@ -3,6 +3,7 @@
 // field scrolls the area and changes no field.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ class RowKeys : public OwnDisplay, public MappingArea {
     tk.call({"update"});
   }
   void key(const std::string& keys) { input({"key", "--clearmodifiers", keys}); }
+  // Wheel notches where the pointer is: down when positive, as X11 reports them (buttons 5 and 4).
+  void turn_wheel(int notches) {
+    input({"click", "--repeat", std::to_string(std::abs(notches)), "--delay", "10", notches > 0 ? "5" : "4"});
+  }
   // The pointer onto widget, x pixels from its left edge and halfway down.
   void point_at(const std::string& widget, int x) {
     tk.call({"update"});
@@ -69,6 +74,11 @@ class RowKeys : public OwnDisplay, public MappingArea {
       if (!var.get().empty()) texts[heading] = var.get();
     return texts;
   }
+  // The row's upper edge, in the canvas's own coordinates.
+  int top_of_row(std::size_t row) {
+    const std::string frame = tk.call({"winfo", "parent", row_field(row)});
+    return std::stoi(tk.call({"winfo", "rooty", frame})) - std::stoi(tk.call({"winfo", "rooty", canvas()}));
+  }
   double view_top() { return std::stod(tk.call({canvas(), "canvasy", 0})); }
   std::string popdown(std::size_t row) { return row_field(row) + ".popdown"; }
 };
@@ -80,8 +90,8 @@ TEST_F(RowKeys, TabWalksTheHeadingsInOrderAndTheViewFollows) {
     std::size_t from, to;
     const char* keys;
   } walks[] = {
-      {30, 1, 30, "Tab"},       // rows 28 to 30 lie beyond the widgets' own order
-      {600, 471, 500, "Tab"},   // past the screenful of widgets the pool holds
+      {30, 1, 30, "Tab"},      // rows 28 to 30 lie beyond the widgets' own order
+      {600, 471, 500, "Tab"},  // past the screenful of widgets the pool holds
       {600, 470, 440, "shift+Tab"},
   };
   for (const auto& walk : walks) {
@@ -90,9 +100,16 @@ TEST_F(RowKeys, TabWalksTheHeadingsInOrderAndTheViewFollows) {
     click_into(walk.from);
     const int step = walk.to > walk.from ? 1 : -1;
     for (std::size_t row = walk.from + step; row != walk.to + step; row += step) {
+      const double top = view_top();
       key(walk.keys);
       ASSERT_EQ(focused_row(), row);
       ASSERT_EQ(rows_in_view().count(row), 1u) << "row " << row << " is out of view";
+      // The view moves no further than brings the row in.
+      if (view_top() != top && step > 0) {
+        EXPECT_EQ(bottom_of_row(row), std::stoi(tk.call({"winfo", "height", canvas()})));
+      } else if (view_top() != top) {
+        EXPECT_EQ(top_of_row(row), 0);
+      }
     }
     key("7");
     EXPECT_EQ(filled(), (std::map<std::string, std::string>{{"Columna " + std::to_string(walk.to), "7"}}));
@@ -117,6 +134,29 @@ TEST_F(RowKeys, TabLeavesAfterTheLastRowAndBeforeTheFirst) {
   EXPECT_EQ(focused_row(), 1u);
   EXPECT_EQ(rows_in_view().count(1), 1u);
   EXPECT_TRUE(filled().empty());
+}
+
+// A row the wheel took out of view left the focus to the area; Tab takes it to a row in view again.
+TEST_F(RowKeys, AfterTheWheelTookTheFocusedRowAwayTabGoesOnInView) {
+  read_columns(600);
+  const struct {
+    const char* keys;
+    bool first;  // the first row in view, else the last
+  } keys[] = {{"Tab", true}, {"shift+Tab", false}};
+  for (const auto& press : keys) {
+    SCOPED_TRACE(press.keys);
+    click_into(1);
+    turn_wheel(40);
+    ASSERT_EQ(focused_row(), 0u);
+    const auto shown = rows_in_view();
+    key(press.keys);
+    const std::size_t row = press.first ? shown.begin()->first : shown.rbegin()->first;
+    EXPECT_EQ(focused_row(), row);
+    key("7");
+    EXPECT_EQ(filled(), (std::map<std::string, std::string>{{"Columna " + std::to_string(row), "7"}}));
+    app.mapping_vars.at("Columna " + std::to_string(row)).set("");
+    turn_wheel(-40);
+  }
 }
 
 // Tab in an open list takes the highlighted choice and goes on in heading order, as Shift-Tab goes back.
@@ -185,9 +225,9 @@ TEST_F(RowKeys, TheWheelOverAnyPartOfARowScrollsTheAreaAndChangesNothing) {
     const std::string widget = tk.call({"winfo", "parent", row_field(4)}) + part.part;
     const int width = std::stoi(tk.call({"winfo", "width", widget}));
     point_at(widget, part.x >= 0 ? part.x : width + part.x);
-    input({"click", "--repeat", "3", "5"});
+    turn_wheel(3);
     EXPECT_GT(view_top(), 60.0);
-    input({"click", "--repeat", "3", "4"});
+    turn_wheel(-3);
     EXPECT_EQ(view_top(), 0.0);
     EXPECT_TRUE(filled().empty());
   }
@@ -196,7 +236,7 @@ TEST_F(RowKeys, TheWheelOverAnyPartOfARowScrollsTheAreaAndChangesNothing) {
   key("Down");
   ASSERT_EQ(tk.call({"winfo", "ismapped", popdown(4)}), "1");
   point_at(popdown(4), 20);
-  input({"click", "--repeat", "3", "5"});
+  turn_wheel(3);
   EXPECT_EQ(view_top(), 0.0);
   EXPECT_EQ(tk.call({"winfo", "ismapped", popdown(4)}), "1");
   key("Escape");
