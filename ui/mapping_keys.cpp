@@ -1,4 +1,9 @@
+// The keys of the mapping area: bindings on the tags of the rows' fields and lists, on the canvas
+// and on the scrollbar; the rows do the moving.
 #include "ui/mapping_keys.hpp"
+
+#include <string>
+#include <utility>
 
 #include "ui/widgets.hpp"
 
