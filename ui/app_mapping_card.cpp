@@ -1,7 +1,9 @@
-// The mapping card: a vertically scrolling canvas around map_frame, its hint and the wheel handlers.
+// The mapping card: a vertically scrolling canvas around map_frame, its hint, the wheel handlers and
+// the keys.
 #include <cmath>
 
 #include "ui/app.hpp"
+#include "ui/mapping_keys.hpp"
 #include "ui/styles.hpp"
 #include "ui/widgets.hpp"
 
@@ -50,6 +52,12 @@ void RerOdovurIvIvovuApp::_build_mapping_card(const std::string& parent) {
   tk.call({"pack", _map_canvas, "-side", "left", "-fill", "both", "-expand", 1});
   tk.call({"pack", scroll, "-side", "right", "-fill", "y"});
   wheel_command_ = tk.command([this](const tk::Args& args) { _on_mousewheel(std::stoi(args.at(0))); });
+  // Over a field the wheel scrolls too, and never reaches the combobox's own binding, which would
+  // change the field under the pointer.
+  tk.call({"bind", MappingRows::FIELD_TAG, "<MouseWheel>", and_break(tk::Obj::list({wheel_command_, "%D"}))});
+  for (const WheelButton& button : WHEEL_BUTTONS)
+    tk.call({"bind", MappingRows::FIELD_TAG, button.event, and_break(tk::Obj::list({wheel_command_, button.delta}))});
+  bind_mapping_keys(tk, *map_rows_, _map_canvas, scroll);
   tk.call({"bind", _map_canvas, "<Enter>",
            tk::Obj::list({tk.command([this](const tk::Args&) { _bind_mousewheel(); })})});
   tk.call({"bind", _map_canvas, "<Leave>",

@@ -25,10 +25,20 @@ std::string shown_text(const std::string& heading) {
   return heading.substr(0, end);
 }
 
+// Puts tag right after widget's own tag, once: ahead of the class bindings it overrides.
+void add_tag(tk::Interp& tk, const std::string& widget, const char* tag) {
+  std::vector<std::string> tags = tk.call_list({"bindtags", widget});
+  if (std::find(tags.begin(), tags.end(), tag) != tags.end()) return;
+  tags.insert(tags.begin() + 1, tag);
+  tk.call({"bindtags", widget, tk::Obj::list(std::vector<tk::Obj>(tags.begin(), tags.end()))});
+}
+
 }  // namespace
 
 MappingRows::MappingRows(tk::Interp& tk, std::string canvas, std::string map_frame, std::string item)
-    : tk_(tk), canvas_(std::move(canvas)), map_frame_(std::move(map_frame)), item_(std::move(item)) {}
+    : tk_(tk), canvas_(std::move(canvas)), map_frame_(std::move(map_frame)), item_(std::move(item)) {
+  open_list_ = tk_.command([this](const tk::Args& args) { open_list(args.at(0)); });
+}
 
 void MappingRows::clear() {
   for (const tk::Var& var : vars_) tk_.call({"unset", "-nocomplain", var.name()});
@@ -72,22 +82,27 @@ std::vector<tk::Var> MappingRows::show(const std::string& header, const std::vec
   add_slots(std::min(headings_.size(), screenful));
   ready_ = true;
   tk_.call({canvas_, "configure", "-scrollregion", scroll_region()});
+  tk_.call({canvas_, "yview", "moveto", 0});  // new rows show from the first, wherever the old ones were
   follow_view();
   return vars_;
 }
 
 tk::Obj MappingRows::scroll_region() const { return tk::Obj::list({0, 0, width_, tops_.empty() ? 0 : tops_.back()}); }
 
+std::size_t MappingRows::row_of(const std::string& widget) const {
+  for (const Slot& slot : slots_) {
+    const std::string field = slot.frame + ".field";
+    if (widget.compare(0, field.size(), field) == 0 && (widget.size() == field.size() || widget[field.size()] == '.'))
+      return slot.row;
+  }
+  return 0;
+}
+
 void MappingRows::follow_view() {
   if (!ready_) return;
-  const int top = number({canvas_, "canvasy", 0});
+  const int top = view_top();
   const int bottom = top + number({"winfo", "height", canvas_});
   const std::size_t rows = headings_.size();
-  // Items: 0 the header row, i the i-th row; item k spans tops_[k] up to tops_[k + 1].
-  const auto item_at = [&](int y) {
-    const auto above = std::upper_bound(tops_.begin(), tops_.end(), y) - tops_.begin();
-    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(above - 1, 0, static_cast<std::ptrdiff_t>(rows)));
-  };
   std::size_t first = std::max<std::size_t>(1, item_at(top));
   const std::size_t last = std::max(first, item_at(bottom - 1));
   if (last - first + 1 > slots_.size()) {
@@ -110,6 +125,13 @@ void MappingRows::follow_view() {
   band_top_ = band_top;
 }
 
+// Items: 0 the header row, i the i-th row; item k spans tops_[k] up to tops_[k + 1].
+std::size_t MappingRows::item_at(int y) const {
+  const auto above = std::upper_bound(tops_.begin(), tops_.end(), y) - tops_.begin();
+  return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(above - 1, 0,
+                                                             static_cast<std::ptrdiff_t>(headings_.size())));
+}
+
 void MappingRows::add_slots(std::size_t count) {
   const tk::Obj number_font = font("Segoe UI", 9);
   const tk::Obj heading_font = font("Segoe UI Semibold", 9);
@@ -120,9 +142,12 @@ void MappingRows::add_slots(std::size_t count) {
     tk_.call({"pack", row + ".number", "-side", "left", "-padx", pair(12, 0), "-pady", 5});
     tk_.call({"ttk::label", row + ".heading", "-width", 36, "-font", heading_font, "-foreground", TEXT_DARK});
     tk_.call({"pack", row + ".heading", "-side", "left", "-padx", 8, "-pady", 5});
-    // No event bindings beyond the toolkit's own and no preselected value.
-    tk_.call({"ttk::combobox", row + ".field", "-width", 60, "-values", values_, "-state", "normal"});
-    tk_.call({"pack", row + ".field", "-side", "left", "-fill", "x", "-expand", 1, "-padx", pair(8, 12), "-pady", 5});
+    // No preselected value. The tag ahead of the class keeps Tab in heading order and the wheel on the area.
+    const std::string field = row + ".field";
+    tk_.call({"ttk::combobox", field, "-width", 60, "-values", values_, "-state", "normal", "-postcommand",
+              tk::Obj::list({open_list_, field})});
+    add_tag(tk_, field, FIELD_TAG);
+    tk_.call({"pack", field, "-side", "left", "-fill", "x", "-expand", 1, "-padx", pair(8, 12), "-pady", 5});
     slots_.push_back(Slot{row, 0});
   }
 }
@@ -145,6 +170,11 @@ void MappingRows::release_focus(const Slot& slot) {
   if (focus.compare(0, field.size(), field) != 0) return;
   if (focus != field) tk_.call({"ttk::combobox::Unpost", field});  // its list was open
   tk_.call({"focus", canvas_});
+}
+
+// Called as the field's list opens; the list is made at its first opening.
+void MappingRows::open_list(const std::string& field) {
+  add_tag(tk_, tk_.call({"ttk::combobox::PopdownWindow", field}) + ".f.l", LIST_TAG);
 }
 
 MappingRows::RowParts MappingRows::measure_parts() {
