@@ -53,8 +53,8 @@ TEST(SaveTarget, RefusesWhatTheSaveWouldFailOnWithItsText) {
     const char* label;
     std::function<std::string(const TempDir&)> prepare;  // gives the target
     std::string reason;                                  // empty: the target passes
-    bool as_user = false;      // tried as a user whom folder modes bind
-    bool as_the_save = false;  // the save itself fails with the same text
+    bool as_user = false;                                // tried as a user whom folder modes bind
+    bool as_the_save = false;                            // the save itself fails with the same text
   };
   const std::vector<Case> cases{
       {"a new file", [](const TempDir& d) { return d.file("out.xlsx"); }, ""},
@@ -139,7 +139,8 @@ TEST(SaveTarget, RefusesWhatTheSaveWouldFailOnWithItsText) {
       std::string refusal = refusal_of(target);
       std::string wanted = c.reason.empty() ? "" : target + ": " + c.reason;
       if (refusal != wanted) return "refused with \"" + refusal + "\"";
-      if (c.as_the_save && save_failure_of(target) != refusal) return "the save says \"" + save_failure_of(target) + "\"";
+      if (c.as_the_save && save_failure_of(target) != refusal)
+        return "the save says \"" + save_failure_of(target) + "\"";
       return "";
     };
     EXPECT_EQ(c.as_user ? test::as_unprivileged_user(dir.path(), piece) : piece(), "") << c.label;

@@ -34,8 +34,8 @@ std::string scrambled_bytes(std::size_t count) {
 }
 
 std::uint32_t crc_of(const std::string& bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                          static_cast<uInt>(bytes.size())));
 }
 
 // Packages that need no zip64 field come out as the writer made them before it knew that form
@@ -146,9 +146,8 @@ TEST(ZipWriter, SizesAndOffsetsFromTheBoundaryOnTakeTheZip64Form) {
     EXPECT_EQ(seen["length"], entries[i].text.size()) << entries[i].name;
     EXPECT_EQ(seen["crc"], crc_of(entries[i].text)) << entries[i].name;
     EXPECT_EQ(seen["zip64_fields"], entries[i].zip64 ? 3 : 0) << entries[i].name;
-    EXPECT_EQ(seen["descriptor"].is_boolean() && seen["descriptor"].get<bool>(), entries[i].descriptor)
-        << entries[i].name;
-    if (entries[i].descriptor) EXPECT_TRUE(seen["descriptor"]) << entries[i].name << ": its descriptor is wrong";
+    // null: no descriptor; false: one that disagrees with the directory
+    EXPECT_EQ(seen["descriptor"], entries[i].descriptor ? json(true) : json(nullptr)) << entries[i].name;
   }
 }
 
@@ -170,8 +169,11 @@ TEST(ZipWriter, AWorkbookInTheZip64FormReadsInASpreadsheetReader) {
   }
   json view = python_view(dir.file("book.xlsx"));
   ASSERT_TRUE(view["zip64_end"]);
-  for (const auto& entry : view["entries"])
-    if (entry["name"] == xlsx::SHEET_PART) EXPECT_EQ(entry["zip64_fields"], 3);
+  for (const auto& entry : view["entries"]) {
+    if (entry["name"] == xlsx::SHEET_PART) {
+      EXPECT_EQ(entry["zip64_fields"], 3);
+    }
+  }
   json book = test::read_workbook(dir.file("book.xlsx"));
   ASSERT_EQ(book["rows"].size(), 300u);
   EXPECT_EQ(book["rows"][0][0]["v"], "fila 1");
