@@ -177,7 +177,7 @@ int bench_zip64(const std::vector<std::string>& args) {
     return 2;
   }
   try {
-    const std::string folder = args[0];
+    const std::string& folder = args[0];
     std::filesystem::create_directories(folder);
     const std::string layout = files::join(folder, "layout.xlsx");
     {
