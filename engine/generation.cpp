@@ -2,13 +2,16 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/clock.hpp"
 #include "engine/date_format.hpp"
 #include "engine/flatten.hpp"
+#include "engine/report_texts.hpp"
 #include "engine/row_pipe.hpp"
 #include "platform/files.hpp"
+#include "platform/save_target.hpp"
 #include "platform/xlsx_reader.hpp"
 #include "platform/xlsx_writer.hpp"
 
@@ -108,6 +111,11 @@ std::string output_path_for(const std::string& layout, const std::string& output
   // A layout in the root folder keeps the root as its folder, not the current folder.
   std::string folder = slash == std::string::npos ? std::string() : layout.substr(0, slash == 0 ? 1 : slash);
   return files::join(folder, output_name + ".xlsx");
+}
+
+void check_run_can_start(const std::string& output_file, std::size_t total) {
+  if (total > MAX_RECEIPTS) throw std::length_error(too_many_receipts_text(total));
+  files::check_save_target(output_file);
 }
 
 void _generate_excel_worker(const std::string& layout, const std::vector<std::string>& xml_files,

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "engine/heading_fields.hpp"
+#include "platform/xlsx_refs.hpp"
 
 namespace torvelan {
 
 // A progress report goes out after every PROGRESS_EVERY-th receipt.
 inline constexpr std::size_t PROGRESS_EVERY = 500;
+
+// The most receipts one run can write: a sheet's rows less the header row.
+inline constexpr std::size_t MAX_RECEIPTS = static_cast<std::size_t>(xlsx::MAX_ROWS) - 1;
 
 // Where the worker's reports go. Every call comes on the thread that runs the worker; the window's
 // sink posts each to the interface thread. t0 is the run's start on monotonic_seconds().
@@ -33,6 +37,11 @@ class ReportSink {
 // root, one with no folder part gives a path relative to the working folder. output_name is taken
 // as it is (the caller cleans it).
 std::string output_path_for(const std::string& layout, const std::string& output_name);
+
+// Refuses, before any receipt is read, a run that could only fail at its end: more than MAX_RECEIPTS
+// receipts (a std::length_error with too_many_receipts_text), or an output_file that cannot be saved
+// (std::system_error, as files::check_save_target). Looks only; any thread.
+void check_run_can_start(const std::string& output_file, std::size_t total);
 
 // The body of one generation run, blocking, on the generation worker's thread: copies the layout's
 // header row and column widths, writes one row of col_spec's columns per readable receipt of

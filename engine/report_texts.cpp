@@ -1,5 +1,6 @@
 #include "engine/report_texts.hpp"
 
+#include "engine/generation.hpp"
 #include "engine/numbers.hpp"
 
 namespace torvelan {
@@ -32,6 +33,12 @@ std::string completion_body(const std::string& output_file, std::size_t total, d
   std::size_t rows = total >= errors ? total - errors : 0;
   return "Excel generado:\n" + output_file + "\n\n" + format_count(rows) + " XML procesados en " +
          format_elapsed(elapsed) + " segundos\nVelocidad: " + format_rate(rate) + " XML/segundo";
+}
+
+std::string too_many_receipts_text(std::size_t total) {
+  return "La carpeta tiene " + format_count(total) + " XML y una hoja de Excel admite como m\u00e1ximo " +
+         format_count(MAX_RECEIPTS + 1) + " filas (el encabezado y " + format_count(MAX_RECEIPTS) +
+         " XML). Divide los XML en varias carpetas.";
 }
 
 std::string read_status_text(std::size_t columns, std::size_t fields) {

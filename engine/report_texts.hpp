@@ -30,6 +30,10 @@ std::string completion_text(const std::string& output_file, std::size_t total, d
 std::string completion_body(const std::string& output_file, std::size_t total, double elapsed, double rate,
                             std::size_t errors);
 
+// Why a run of total receipts cannot start: "La carpeta tiene 1,200,000 XML y una hoja de Excel
+// admite como máximo 1,048,576 filas (el encabezado y 1,048,575 XML). Divide los XML en varias carpetas."
+std::string too_many_receipts_text(std::size_t total);
+
 // "Listo: 12 columnas y 85 campos XML detectados"
 std::string read_status_text(std::size_t columns, std::size_t fields);
 

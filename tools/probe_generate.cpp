@@ -1,9 +1,12 @@
 // torvelan-probe generate: one generation run started as the generate command starts it, each report
 // printed as it arrives, then a summary measured against the bare parsing floor of the same files.
+// torvelan-probe bench-zip64 FOLDER: a real run whose sheet passes 4 GB uncompressed, the size that
+// needs the package's zip64 form, made of highly compressible values so that it takes a minute or so.
 #include <sys/resource.h>
 
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -21,6 +24,8 @@
 #include "engine/templates.hpp"
 #include "engine/text.hpp"
 #include "platform/background.hpp"
+#include "platform/files.hpp"
+#include "platform/xlsx_writer.hpp"
 #include "text/trim.hpp"
 #include "tools/probe.hpp"
 #include "tools/probe_floor.hpp"
@@ -115,6 +120,19 @@ double peak_rss_mb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Starts the worker as the generate command does. Its thread is detached: it owns its inputs and
+// shares the sink, so nothing it touches goes away while it finishes.
+std::shared_ptr<PrintingSink> run_in_background(const std::string& layout, std::vector<std::string> files,
+                                                ColumnSpec spec, const std::string& output_name) {
+  auto sink = std::make_shared<PrintingSink>();
+  std::size_t total = files.size();
+  bool started = start_background([=, files = std::move(files), spec = std::move(spec)] {
+    _generate_excel_worker(layout, files, spec, output_name, total, *sink);
+  });
+  if (!started) throw std::runtime_error("no thread could be started");
+  return sink;
+}
+
 int generate(const std::vector<std::string>& args) {
   if (args.size() != 4) {
     std::fprintf(stderr, "usage: torvelan-probe generate LAYOUT FOLDER TEMPLATE OUTPUT_NAME\n");
@@ -131,17 +149,9 @@ int generate(const std::vector<std::string>& args) {
 
     // What the inputs alone hold (the path list grows with the receipts); the run should add little.
     std::printf("%s\n", nlohmann::json{{"rss_mb_before_run", status_mb("VmRSS:")}}.dump().c_str());
-    // The worker's thread is detached: it owns its inputs and shares the sink, so nothing it touches
-    // goes away while it finishes.
-    auto sink = std::make_shared<PrintingSink>();
-    std::size_t total = files.size();
-    bool started = start_background([=, files = std::move(files), spec = std::move(spec)] {
-      _generate_excel_worker(layout, files, spec, output_name, total, *sink);
-    });
-    if (!started) {
-      std::fprintf(stderr, "no thread could be started\n");
-      return 1;
-    }
+    const std::size_t total = files.size();
+    check_run_can_start(output_path_for(layout, output_name), total);
+    auto sink = run_in_background(layout, std::move(files), std::move(spec), output_name);
     PrintingSink::Result result = sink->wait();
     double ratio = parse_floor > 0 ? result.rate / parse_floor : 0;
     if (result.completed && result.cpu_seconds > 0)
@@ -155,7 +165,55 @@ int generate(const std::vector<std::string>& args) {
   }
 }
 
+// The bench-zip64 run: each row holds WIDE_COLUMNS cells of one value of VALUE_CHARS
+// characters, so the sheet passes 4 GiB after about 1,340 rows.
+constexpr int WIDE_COLUMNS = 100;
+constexpr std::size_t VALUE_CHARS = 32000;
+constexpr std::size_t WIDE_RECEIPTS = 1400;
+
+int bench_zip64(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: torvelan-probe bench-zip64 FOLDER\n");
+    return 2;
+  }
+  try {
+    const std::string& folder = args[0];
+    std::filesystem::create_directories(folder);
+    const std::string layout = files::join(folder, "layout.xlsx");
+    {
+      xlsx::StreamWriter headings(layout, "Hoja1");
+      std::vector<xlsx::Cell> cells(WIDE_COLUMNS);
+      for (int c = 0; c < WIDE_COLUMNS; ++c) {
+        cells[c].value.kind = xlsx::CellKind::String;
+        cells[c].value.text = "Folio " + std::to_string(c + 1);
+      }
+      headings.append_styled_row(cells, false);
+      headings.save();
+    }
+    const std::string receipt = files::join(folder, "recibo.xml");
+    files::atomic_write_file(receipt, "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Folio=\"" +
+                                          std::string(VALUE_CHARS, '7') + "\"/>");
+    ColumnSpec spec;
+    for (int c = 1; c <= WIDE_COLUMNS; ++c) spec.push_back({c, "cfdi:Comprobante@Folio", false});
+    const std::string output = output_path_for(layout, "zip64");
+    check_run_can_start(output, WIDE_RECEIPTS);
+    auto sink = run_in_background(layout, std::vector<std::string>(WIDE_RECEIPTS, receipt), std::move(spec), "zip64");
+    PrintingSink::Result result = sink->wait();
+    std::printf("%s\n", nlohmann::json{{"output", output},
+                                       {"sheet_bytes_at_least", WIDE_RECEIPTS * WIDE_COLUMNS * VALUE_CHARS},
+                                       {"package_bytes", result.completed ? std::filesystem::file_size(output) : 0},
+                                       {"peak_rss_mb", peak_rss_mb()}}
+                            .dump()
+                            .c_str());
+    return result.completed ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
 const Registration registration("generate", "LAYOUT FOLDER TEMPLATE OUTPUT_NAME", generate);
+const Registration zip64_registration("bench-zip64", "FOLDER", bench_zip64);
 
 }  // namespace
 }  // namespace torvelan::probe

@@ -87,6 +87,8 @@ void RerOdovurIvIvovuApp::generate_excel() {
   auto failure = failure_of([&] {
     auto col_spec = build_column_spec(layout_columns, mapping);
     std::size_t total = xml_files.size();
+    // A run that could only fail once every receipt is read is refused before the first.
+    check_run_can_start(output_path_for(layout, output_name), total);
     set_status(start_text(total));
     tk.call({progress, "configure", "-mode", "determinate", "-maximum", std::to_string(total), "-value", 0});
     _set_buttons_enabled(false);

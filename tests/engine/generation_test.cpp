@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "tests/support/folder_snapshot.hpp"
 #include "tests/support/private_mounts.hpp"
 #include "tests/support/test_paths.hpp"
+#include "tests/support/unprivileged_child.hpp"
 #include "tests/support/workbooks.hpp"
 
 namespace torvelan {
@@ -326,6 +329,48 @@ TEST_F(Generation, AnOutputNamedLikeTheLayoutReplacesIt) {
   json book = test::read_workbook(out.file("layout.xlsx"));
   EXPECT_EQ(book["sheets"], json::array({"Datos"}));
   EXPECT_EQ(book["rows"].size(), 4u);
+}
+
+// What could only fail once every receipt is read is refused before the first, with the text the
+// end of the run would give or, for the sheet's rows, a Spanish one.
+TEST(RunStart, RefusesWhatCouldOnlyFailAtTheEnd) {
+  struct Case {
+    const char* label;
+    std::size_t total;
+    std::function<void(const TempDir&)> prepare;
+    std::string refusal;  // "{out}" stands for the output file; empty: the run may start
+    bool as_user = false;
+  };
+  const std::vector<Case> cases{
+      {"a full sheet", MAX_RECEIPTS, [](const TempDir&) {}, ""},
+      {"one receipt past the sheet's rows", MAX_RECEIPTS + 1, [](const TempDir&) {},
+       "La carpeta tiene 1,048,576 XML y una hoja de Excel admite como m\u00e1ximo 1,048,576 filas (el encabezado y "
+       "1,048,575 XML). Divide los XML en varias carpetas."},
+      {"far more receipts", 12345678, [](const TempDir&) {},
+       "La carpeta tiene 12,345,678 XML y una hoja de Excel admite como m\u00e1ximo 1,048,576 filas (el encabezado y "
+       "1,048,575 XML). Divide los XML en varias carpetas."},
+      {"an output that is a folder", 3,
+       [](const TempDir& d) { std::filesystem::create_directory(d.file("salida.xlsx")); }, "{out}: Is a directory"},
+      {"a folder the user cannot write", 3, [](const TempDir& d) { ::chmod(d.path().c_str(), 0500); },
+       "{out}: Permission denied", true},
+  };
+  for (const auto& c : cases) {
+    TempDir out;
+    c.prepare(out);
+    const std::string output = output_path_for(out.file("layout.xlsx"), "salida");
+    auto piece = [&]() -> std::string {
+      try {
+        check_run_can_start(output, c.total);
+      } catch (const std::exception& e) {
+        return e.what();
+      }
+      return "";
+    };
+    std::string wanted = c.refusal;
+    if (auto at = wanted.find("{out}"); at != std::string::npos) wanted.replace(at, 5, output);
+    EXPECT_EQ(c.as_user ? test::as_unprivileged_user(out.path(), piece) : piece(), wanted) << c.label;
+    ::chmod(out.path().c_str(), 0700);
+  }
 }
 
 TEST(OutputPath, IsTheLayoutsFolderAndTheNameWithXlsx) {

@@ -1,8 +1,14 @@
 // The generate button: its refusals, the running window, the reports and the workbook it leaves.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
 #include "engine/flatten.hpp"
+#include "engine/generation.hpp"
 #include "engine/receipt_search.hpp"
 #include "tests/ui/command_window.hpp"
 
@@ -136,11 +142,66 @@ TEST_F(Generate, AFailedRunEmptiesTheBarAndSaysSoAfterItsBox) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("resultado_nomina.xlsx")));
 }
 
+// A fresh folder in memory (/dev/shm), where a million names of one receipt come and go in seconds.
+class MemoryFolder {
+ public:
+  MemoryFolder() {
+    char pattern[] = "/dev/shm/torvelan-test-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+      throw std::runtime_error(std::string("no folder in /dev/shm: ") + std::strerror(errno));
+    path_ = pattern;
+  }
+  ~MemoryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// One receipt more than a sheet has rows for: the run is refused before its first receipt, in
+// Spanish, and the earlier workbook stays.
+TEST_F(Generate, MoreReceiptsThanASheetHoldsAreRefusedBeforeTheRun) {
+  MemoryFolder receipts;
+  const std::string first = receipts.path() + "/0.xml";
+  write_file(first, receipt());
+  for (std::size_t n = 1; n <= MAX_RECEIPTS; ++n) {
+    std::string name = receipts.path() + "/" + std::to_string(n) + ".xml";
+    ASSERT_EQ(::link(first.c_str(), name.c_str()), 0) << name << ": " << std::strerror(errno);
+  }
+  inputs({"Nombre"}, receipts.path());
+  write_file(dir.file("resultado_nomina.xlsx"), "earlier workbook");
+  press("Leer columnas y campos XML");
+  type_into_row(1, "E");
+  std::string status_during_box;
+  dialogs.after_box = [&] { status_during_box = app.status_var.get(); };
+  const std::string status_before = app.status_var.get();
+  statuses.clear();
+
+  press("Generar Excel");
+
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], (ShownDialog{"error", "Error",
+                                     "No se pudo iniciar: La carpeta tiene 1,048,576 XML y una hoja de Excel admite "
+                                     "como m\u00e1ximo 1,048,576 filas (el encabezado y 1,048,575 XML). Divide los XML "
+                                     "en varias carpetas.",
+                                     ""}));
+  EXPECT_EQ(status_during_box, status_before);
+  EXPECT_EQ(statuses, (Strings{"Error al generar Excel"}));
+  EXPECT_EQ(button_states(), Strings(7, "normal"));
+  EXPECT_EQ(bar("-mode"), "indeterminate");
+  EXPECT_EQ(read_file(dir.file("resultado_nomina.xlsx")), "earlier workbook");
+}
+
 struct Refusal {
   const char* name;
   bool read_first;
   std::function<void(CommandWindow&)> prepare;
-  ShownDialog box;
+  ShownDialog box;  // "{dir}" in its text stands for the layout's folder
   Strings statuses_after;
 };
 
@@ -160,7 +221,9 @@ TEST_P(GenerateRefusals, LeaveTheWindowAtRest) {
   press("Generar Excel");
 
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], GetParam().box);
+  ShownDialog wanted = GetParam().box;
+  if (auto at = wanted.text.find("{dir}"); at != std::string::npos) wanted.text.replace(at, 5, dir.path());
+  EXPECT_EQ(boxes()[0], wanted);
   EXPECT_EQ(status_during_box, status_before);
   EXPECT_EQ(statuses, GetParam().statuses_after);
   EXPECT_EQ(button_states(), Strings(7, "normal"));
@@ -193,6 +256,23 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               {"error", "Error",
                                "No se pudo iniciar: No se pudo resolver el mapeo de estas columnas: Nombre, RFC", ""},
+                              {"Error al generar Excel"}},
+                      Refusal{"OutputIsAFolder",
+                              true,
+                              [](CommandWindow& w) {
+                                w.type_into_row(1, "E");
+                                write_file(w.dir.file("resultado_nomina.xlsx/kept.txt"), "kept");
+                              },
+                              {"error", "Error", "No se pudo iniciar: {dir}/resultado_nomina.xlsx: Is a directory", ""},
+                              {"Error al generar Excel"}},
+                      Refusal{"OutputNameTooLongForItsFolder",
+                              true,
+                              [](CommandWindow& w) {
+                                w.type_into_row(1, "E");
+                                w.app.output_name_var.set(std::string(251, 'n'));
+                              },
+                              {"error", "Error",
+                               "No se pudo iniciar: {dir}/" + std::string(251, 'n') + ".xlsx: File name too long", ""},
                               {"Error al generar Excel"}},
                       Refusal{"ReceiptsGoneSinceTheRead",
                               true,
