@@ -25,6 +25,11 @@ std::string temp_folder();
 bool is_existing_file(const std::string& path);
 bool is_existing_folder(const std::string& path);
 
+// The file a save to target replaces: target itself, or the file at the end of its links, so that a
+// link the user made stays and what it names is saved. A link that leads nowhere, round in a loop or
+// to a folder throws std::system_error naming target with the system's reason. Any thread.
+std::string file_behind(const std::string& target);
+
 // A new file in target's folder that becomes target only on commit(). It has no name until then
 // where the system allows, so an abandoned or failed write leaves nothing behind and target
 // untouched. Where target is a symbolic link, the file it leads to is the one replaced, in its own

@@ -55,19 +55,6 @@ void sync_folder(const std::string& folder) {
   ::close(fd);
 }
 
-// The file a save to target replaces: target itself, or the file at the end of its links, so that a
-// link the user made stays and what it names is saved. Failures name target.
-std::string file_behind(const std::string& target) {
-  struct stat named {};
-  if (::lstat(target.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) return target;
-  struct stat linked {};
-  if (::stat(target.c_str(), &linked) != 0) throw_errno(target);  // dangling, or a loop
-  if (S_ISDIR(linked.st_mode)) throw_errno(EISDIR, target);
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free);
-  if (!real) throw_errno(target);
-  return real.get();
-}
-
 // A lock on the whole file that its save holds for as long as it lives, so that no other save takes
 // the file for an abandoned one. Where the file system has no locks the file simply is not taken.
 bool lock_whole(int fd) {
@@ -117,6 +104,17 @@ std::optional<mode_t> process_umask() {
 }
 
 }  // namespace
+
+std::string file_behind(const std::string& target) {
+  struct stat named {};
+  if (::lstat(target.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) return target;
+  struct stat linked {};
+  if (::stat(target.c_str(), &linked) != 0) throw_errno(target);  // dangling, or a loop
+  if (S_ISDIR(linked.st_mode)) throw_errno(EISDIR, target);
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free);
+  if (!real) throw_errno(target);
+  return real.get();
+}
 
 char separator() { return '/'; }
 

@@ -156,7 +156,8 @@ TEST(ZipWriter, AWorkbookInTheZip64FormReadsInASpreadsheetReader) {
   TempDir dir;
   {
     zip::ZipWriter package(dir.file("book.xlsx"), 2000);
-    for (const auto& part : xlsx::fixed_parts("Datos")) package.add_entry(part.name, part.xml);
+    for (const auto& part : xlsx::fixed_parts()) package.add_entry(part.name, part.xml);
+    package.add_entry(xlsx::WORKBOOK_PART, xlsx::workbook_xml("Datos", false));
     package.begin_entry(xlsx::SHEET_PART);
     package.write(xlsx::sheet_head({}));
     for (int row = 1; row <= 300; ++row)
