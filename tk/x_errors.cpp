@@ -16,8 +16,7 @@ int on_x_error(ClientData, XErrorEvent* error) {
   XGetErrorText(error->display, error->error_code, what, sizeof what);
   char request[128] = "";
   const std::string code = std::to_string(error->request_code);
-  XGetErrorDatabaseText(error->display, "XRequest", code.c_str(), ("request " + code).c_str(), request,
-                        sizeof request);
+  XGetErrorDatabaseText(error->display, "XRequest", code.c_str(), ("request " + code).c_str(), request, sizeof request);
   std::fprintf(stderr, "torvelan: X error %s in %s\n", what, request);
   return 0;
 }

@@ -17,10 +17,19 @@ namespace torvelan::test {
 // Every message box owned by the main window is this one Tk window.
 inline const std::string MESSAGE_BOX = ".__tk__messagebox";
 
-// True while the box is on the screen.
+// True while the box is on the screen and takes the user's input: it grabs the pointer only once it
+// shows, and a click before that would be cut off by the grab.
 inline bool box_is_up(tk::Interp& tk) {
-  return tk.call({"winfo", "exists", MESSAGE_BOX}) == "1" && tk.call({"winfo", "ismapped", MESSAGE_BOX}) == "1";
+  return tk.call({"winfo", "exists", MESSAGE_BOX}) == "1" && tk.call({"winfo", "ismapped", MESSAGE_BOX}) == "1" &&
+         tk.call({"grab", "current"}) == MESSAGE_BOX;
 }
+
+// A box clicked already carries a mark, which goes with it: the next box may show up at once, under
+// the same X window even (Tk reuses them).
+inline const std::string CLICKED_MARK = MESSAGE_BOX + ".clicked";
+
+// True while a box is up that nobody has clicked yet.
+inline bool box_waits(tk::Interp& tk) { return box_is_up(tk) && tk.call({"winfo", "exists", CLICKED_MARK}) == "0"; }
 
 // What the user reads on the box, the texts of its buttons from left to right.
 struct BoxSeen {
@@ -51,15 +60,18 @@ inline BoxSeen box_seen(tk::Interp& tk) {
   return seen;
 }
 
-// Moves the pointer to the middle of the box's button that reads text and clicks it. False, with a
-// failure, when the box has no such button or xdotool fails (a missing xdotool throws).
+// Moves the pointer to the middle of the box's button that reads text and clicks it, and marks the
+// box clicked. False, with a failure, when the box has no such button or xdotool fails (a missing
+// xdotool throws).
 inline bool click_box_button(tk::Interp& tk, const std::string& text) {
+  tk.call({"update", "idletasks"});  // the buttons at their place in a box that has just been mapped
+  tk.call({"frame", CLICKED_MARK});
   for (const std::string& button : box_buttons(tk)) {
     if (tk.call({button, "cget", "-text"}) != text) continue;
     const int x = std::stoi(tk.call({"winfo", "rootx", button})) + std::stoi(tk.call({"winfo", "width", button})) / 2;
     const int y = std::stoi(tk.call({"winfo", "rooty", button})) + std::stoi(tk.call({"winfo", "height", button})) / 2;
-    const CommandResult clicked =
-        run_command({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    const CommandResult clicked = run_command({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y),
+                                               "click", "1"});
     EXPECT_EQ(clicked.status, 0) << "xdotool failed: " << clicked.out;
     return clicked.status == 0;
   }

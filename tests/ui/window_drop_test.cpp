@@ -95,12 +95,10 @@ class DropWithRealBoxes : public ::testing::Test {
 
   void watch() {
     poster.post(10, [this] { watch(); });
-    if (!box_is_up(tk)) {
-      clicked = false;
-    } else if (Clock::now() > give_up) {
+    if (!box_is_up(tk)) return;
+    if (Clock::now() > give_up) {
       close_box(tk);
-    } else if (!clicked && (source == nullptr || !source->running())) {
-      clicked = true;
+    } else if (box_waits(tk) && (source == nullptr || !source->running())) {
       seen.push_back(box_seen(tk));
       click_box_button(tk, "Aceptar");
     }
@@ -127,7 +125,6 @@ class DropWithRealBoxes : public ::testing::Test {
   tk::TkDialogs dialogs{tk};
   std::unique_ptr<RerOdovurIvIvovuApp> app;
   DragSource* source = nullptr;
-  bool clicked = false;
   std::vector<BoxSeen> seen;
   const Clock::time_point give_up = Clock::now() + 60s;
 };
