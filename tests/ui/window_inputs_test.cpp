@@ -106,7 +106,7 @@ std::string deliver_drop(Window& window, const std::string& data) {
   const std::string script = window.call({"bind", window.app->drop_area, "<<Drop>>"});
   const tk::Obj substituted = window.tk.call_obj({"string", "map", tk::Obj::list({"%D", tk::Obj::list({data})}),
                                                   script});
-  const std::string action = window.call({"uplevel", "#0", substituted});
+  std::string action = window.call({"uplevel", "#0", substituted});
   window.call({"update"});
   return action;
 }

@@ -60,32 +60,24 @@ static Window aware_window_at(Window root, int x, int y) {
 }
 
 static void send_to_target(const char *type, long l1, long l2, long l3, long l4) {
-  XEvent event;
-  memset(&event, 0, sizeof event);
-  event.xclient.type = ClientMessage;
-  event.xclient.display = display;
-  event.xclient.window = target;
-  event.xclient.message_type = atom(type);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = (long)source;
-  event.xclient.data.l[1] = l1;
-  event.xclient.data.l[2] = l2;
-  event.xclient.data.l[3] = l3;
-  event.xclient.data.l[4] = l4;
+  XEvent event = {.xclient = {.type = ClientMessage,
+                              .display = display,
+                              .window = target,
+                              .message_type = atom(type),
+                              .format = 32,
+                              .data.l = {(long)source, l1, l2, l3, l4}}};
   XSendEvent(display, target, False, NoEventMask, &event);
   XFlush(display);
 }
 
 static void serve_selection(const XSelectionRequestEvent *request, Atom uri_list, const char *uris) {
-  XEvent reply;
-  memset(&reply, 0, sizeof reply);
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.display = display;
-  reply.xselection.requestor = request->requestor;
-  reply.xselection.selection = request->selection;
-  reply.xselection.target = request->target;
-  reply.xselection.time = request->time;
-  reply.xselection.property = None;
+  XEvent reply = {.xselection = {.type = SelectionNotify,
+                                 .display = display,
+                                 .requestor = request->requestor,
+                                 .selection = request->selection,
+                                 .target = request->target,
+                                 .property = None,
+                                 .time = request->time}};
   if (request->target == uri_list) {
     XChangeProperty(display, request->requestor, request->property, uri_list, 8, PropModeReplace,
                     (const unsigned char *)uris, (int)strlen(uris));
