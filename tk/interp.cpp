@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/failure_report.hpp"
+#include "tk/x_errors.hpp"
 
 namespace torvelan::tk {
 namespace {
@@ -42,6 +44,13 @@ void delete_command(ClientData data) noexcept { delete static_cast<SharedFunctio
 
 std::string result_text(Tcl_Interp* interp) { return Obj::wrap(Tcl_GetObjResult(interp)).text(); }
 
+// Tk's catalogue has Spanish for "Yes" ("Sí") but keeps "OK"; a Spanish box says "Aceptar".
+void speak_spanish(Interp& tk) {
+  tk.call({"::msgcat::mclocale", "es"});
+  for (const auto& [english, spanish] : {std::pair{"&OK", "&Aceptar"}, std::pair{"OK", "Aceptar"}})
+    tk.call({"namespace", "eval", "::tk", Obj::list({"::msgcat::mcset", "es", english, spanish})});
+}
+
 }  // namespace
 
 Interp::Interp() {
@@ -63,11 +72,16 @@ Interp::Interp() {
     std::fprintf(stderr, "torvelan: %s\n", args.empty() ? "background error" : args.front().c_str());
   });
   call({"interp", "bgerror", "", handler});
+  x_errors_ = handle_x_errors(interp_);
+  speak_spanish(*this);
 }
 
 Interp::~Interp() {
   try {
-    if (Tk_MainWindow(interp_) != nullptr) call({"destroy", "."});
+    if (Tk_MainWindow(interp_) != nullptr) {
+      forget_x_errors(x_errors_);
+      call({"destroy", "."});
+    }
   } catch (const Error&) {
     // Already on its way out; deleting the interpreter below finishes it.
   }
@@ -96,11 +110,15 @@ std::vector<std::string> Interp::call_list(const Words& words) {
 }
 
 std::string Interp::command(Procedure fn) {
-  std::string name = "::torvelan_cmd" + std::to_string(++next_name_);
-  define(name, [fn = std::move(fn)](const Args& args) {
+  return function([fn = std::move(fn)](const Args& args) {
     fn(args);
     return std::string();
   });
+}
+
+std::string Interp::function(Function fn) {
+  std::string name = "::torvelan_cmd" + std::to_string(++next_name_);
+  define(name, std::move(fn));
   return name;
 }
 

@@ -29,7 +29,9 @@ using Function = std::function<std::string(const Args&)>;
 class Interp {
  public:
   // Starts Tcl with UTF-8 as the system encoding, then Tk with its main window "."; errors in event
-  // handlers go to standard error, never to a dialog. Throws Error (no display, say).
+  // handlers go to standard error, never to a dialog, and no X error ends the process. Tk's own boxes
+  // and dialogs speak Spanish whatever the system's locale ("Sí", "No", "Aceptar"). Throws Error (no
+  // display, say).
   Interp();
   ~Interp();
   Interp(const Interp&) = delete;
@@ -45,6 +47,8 @@ class Interp {
   // Makes fn a Tcl command and returns its name, for a -command script (Obj::list({name, ...}))
   // or a binding. Whatever fn throws is written to standard error and stops there.
   std::string command(Procedure fn);
+  // The same for a command whose result Tcl reads: fn's text is the result.
+  std::string function(Function fn);
   // The same under a given name (replacing a command or procedure of that name); fn's text is the
   // result. What fn throws is written to standard error, and the command returns without an error.
   void define(const std::string& name, Function fn);
@@ -57,6 +61,7 @@ class Interp {
 
  private:
   Tcl_Interp* interp_ = nullptr;
+  void* x_errors_ = nullptr;  // our X error handler on Tk's display
   unsigned next_name_ = 0;
 };
 

@@ -69,8 +69,9 @@ class RerOdovurIvIvovuApp {
   void select_layout();
   void select_xml_folder();
   // A dropped path (trimmed, braces taken off) that ends in ".xlsx" in any letter case and is an
-  // existing file becomes the layout; anything else gets the warning box.
-  void on_drop_layout(const std::string& drop_data);
+  // existing file becomes the layout; anything else gets the warning box. Answers at once whether the
+  // drop is taken; the layout and the box follow from the event loop, once no other box is up.
+  bool on_drop_layout(const std::string& drop_data);
   // True when the layout is an existing file, the folder an existing folder and the output name not
   // blank, each trimmed; otherwise shows the error box of the first that fails and answers false.
   bool validate_inputs_basic();

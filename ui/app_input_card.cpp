@@ -62,9 +62,7 @@ void RerOdovurIvIvovuApp::_build_input_card(const std::string& parent) {
            10});
   tk.call({"pack", drop_area, "-fill", "x", "-pady", pair(6, 12)});
   if (setup.dnd_available) {
-    register_file_drop(tk, drop_area, [this](const std::string& data) {
-      dialogs.when_no_dialog([this, data] { on_drop_layout(data); });
-    });
+    register_file_drop(tk, drop_area, [this](const std::string& data) { return on_drop_layout(data); });
   } else {
     tk.call({drop_area, "configure", "-text", "Drag & drop no disponible. Usa el boton Buscar layout...", "-foreground",
              TEXT_MUTED, "-background", BG_CARD, "-highlightthickness", 0});

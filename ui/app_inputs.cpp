@@ -25,15 +25,22 @@ void RerOdovurIvIvovuApp::select_xml_folder() {
   if (!folder.empty()) xml_folder_var.set(folder);
 }
 
-void RerOdovurIvIvovuApp::on_drop_layout(const std::string& drop_data) {
+bool RerOdovurIvIvovuApp::on_drop_layout(const std::string& drop_data) {
   std::string path = text::trim(drop_data);
   if (path.size() >= 2 && path.front() == '{' && path.back() == '}') path = path.substr(1, path.size() - 2);
-  if (ascii_lower(path).ends_with(".xlsx") && files::is_existing_file(path)) {
-    layout_path_var.set(path);
-    set_status("Layout cargado desde drag and drop");
-  } else {
-    dialogs.warning("Archivo no valido", "Solo se acepta un archivo .xlsx");
-  }
+  const bool taken = ascii_lower(path).ends_with(".xlsx") && files::is_existing_file(path);
+  // The drag source waits for the answer, and may give up and go while a box is up.
+  poster.post(0, [this, taken, path] {
+    dialogs.when_no_dialog([this, taken, path] {
+      if (taken) {
+        layout_path_var.set(path);
+        set_status("Layout cargado desde drag and drop");
+      } else {
+        dialogs.warning("Archivo no valido", "Solo se acepta un archivo .xlsx");
+      }
+    });
+  });
+  return taken;
 }
 
 bool RerOdovurIvIvovuApp::validate_inputs_basic() {

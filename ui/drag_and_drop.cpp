@@ -82,10 +82,12 @@ bool load_drag_and_drop(tk::Interp& tk) {
   }
 }
 
-void register_file_drop(tk::Interp& tk, const std::string& widget, std::function<void(const std::string&)> on_drop) {
+void register_file_drop(tk::Interp& tk, const std::string& widget, std::function<bool(const std::string&)> on_drop) {
   tk.call({"tkdnd::drop_target", "register", widget, "DND_Files"});
-  const std::string handler = tk.command([&tk, on_drop = std::move(on_drop)](const tk::Args& args) {
-    on_drop(drop_text(tk, args.empty() ? std::string() : args[0]));
+  // tkdnd sends the handler's result to the drag source as the action done; anything that is not an
+  // action, the empty text of a failure included, is a refusal.
+  const std::string handler = tk.function([&tk, on_drop = std::move(on_drop)](const tk::Args& args) {
+    return on_drop(drop_text(tk, args.empty() ? std::string() : args[0])) ? "copy" : "refuse_drop";
   });
   tk.call({"bind", widget, "<<Drop>>", tk::Obj::list({handler, "%D"})});
 }

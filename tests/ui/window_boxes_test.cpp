@@ -2,16 +2,21 @@
 // asked for while another is up waits for it, and each gets its own answer, in the order asked.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/test_paths.hpp"
+#include "tests/ui/private_display.hpp"
+#include "tests/ui/real_boxes.hpp"
 #include "tk/root_window.hpp"
 #include "tk/tk_dialogs.hpp"
 #include "tk/tk_poster.hpp"
@@ -25,7 +30,7 @@ namespace {
 using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string BOX = ".__tk__messagebox";
+const std::string& BOX = MESSAGE_BOX;
 
 struct AnsweredBox {
   std::string title;
@@ -124,6 +129,112 @@ TEST_F(BoxWindow, ACompletionArrivingWhileTheOfferWaitsLetsTheUserAnswerTheOffer
   EXPECT_EQ(answered[1].title, "Proceso completado");
   EXPECT_EQ(answered[2].title, "Error de actualización");
   EXPECT_EQ(answered[2].message.rfind("No se pudo descargar la actualización:\n", 0), 0u) << answered[2].message;
+}
+
+// The system's language as a program started under it sees it; the one before comes back at the end.
+class SystemLocale {
+ public:
+  explicit SystemLocale(const std::string& locale) {
+    for (const char* name : NAMES) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      setenv(name, locale.c_str(), 1);
+    }
+  }
+  ~SystemLocale() {
+    for (std::size_t i = 0; i < NAMES.size(); ++i) {
+      if (saved_[i]) {
+        setenv(NAMES[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(NAMES[i]);
+      }
+    }
+  }
+  SystemLocale(const SystemLocale&) = delete;
+  SystemLocale& operator=(const SystemLocale&) = delete;
+
+ private:
+  static constexpr std::array<const char*, 3> NAMES{"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+// A user who reads each box and clicks, with the pointer, the button that reads the next answer.
+class PointerUser {
+ public:
+  PointerUser(tk::Interp& tk, tk::TkPoster& poster) : tk_(tk), poster_(poster) { watch(); }
+
+  std::deque<std::string> clicks;  // the buttons' texts, in the order of the boxes
+  std::vector<BoxSeen> seen;
+
+  // Runs the window until every answer has been given and no box is left, or for 20 s at most.
+  void run_until_answered() {
+    while (Clock::now() < give_up_ && !(clicks.empty() && !box_is_up(tk_))) {
+      tk_.call({"update"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(clicks.empty()) << clicks.size() << " answers never given";
+  }
+
+ private:
+  void watch() {
+    poster_.post(10, [this] { watch(); });
+    if (!box_is_up(tk_)) return;
+    if (Clock::now() > give_up_ || (box_waits(tk_) && clicks.empty())) {
+      close_box(tk_);
+    } else if (box_waits(tk_)) {
+      seen.push_back(box_seen(tk_));
+      click_box_button(tk_, clicks.front());
+      clicks.pop_front();
+    }
+  }
+
+  tk::Interp& tk_;
+  tk::TkPoster& poster_;
+  const Clock::time_point give_up_ = Clock::now() + std::chrono::seconds(20);
+};
+
+TEST(SpanishBoxes, ButtonsReadSpanishWhateverTheSystemLanguageAndAnswerAsBefore) {
+  const std::string message = "Selecciona un archivo de layout valido (.xlsx).";
+  // One display for all: Tk keeps its connection after its interpreter has gone.
+  const PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no X server of its own (/usr/bin/Xvfb, package xvfb)";
+  for (const char* locale : {"C", "en_US.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    const SystemLocale system(locale);
+    tk::Interp tk;
+    tk::TkPoster poster;
+    tk::TkDialogs dialogs{tk};
+    const RootWindow root{tk, poster, dialogs};
+    tk.call({"update"});  // the main window on the screen before any box, as in the program
+    PointerUser user(tk, poster);
+    user.clicks = {"Aceptar", "Aceptar", "Aceptar", "Sí", "No"};
+    dialogs.error("Falta layout", message);
+    dialogs.warning("Archivo no valido", message);
+    dialogs.info("Proceso completado", message);
+    EXPECT_TRUE(dialogs.ask_yes_no("Pregunta", message));
+    EXPECT_FALSE(dialogs.ask_yes_no("Pregunta", message));
+    // No to the offer changes nothing; yes starts the download, whose address is refused at once.
+    user.clicks = {"No", "Sí", "Aceptar"};
+    update::prompt_and_install(root, OFFER);
+    update::prompt_and_install(root, OFFER);
+    user.run_until_answered();
+    const std::vector<std::string> ok{"Aceptar"};
+    const std::vector<std::string> yes_no{"Sí", "No"};
+    ASSERT_EQ(user.seen.size(), 8u);
+    EXPECT_EQ(std::vector<BoxSeen>(user.seen.begin(), user.seen.end() - 1),
+              (std::vector<BoxSeen>{
+                  {"Falta layout", message, ok},
+                  {"Archivo no valido", message, ok},
+                  {"Proceso completado", message, ok},
+                  {"Pregunta", message, yes_no},
+                  {"Pregunta", message, yes_no},
+                  {"Actualización disponible", update::offer_text(OFFER), yes_no},
+                  {"Actualización disponible", update::offer_text(OFFER), yes_no},
+              }));
+    EXPECT_EQ(user.seen.back().title, "Error de actualización");
+    EXPECT_EQ(user.seen.back().buttons, ok);
+    poster.close();
+  }
 }
 
 }  // namespace

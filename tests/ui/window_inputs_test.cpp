@@ -99,12 +99,16 @@ TEST(BrowseButtons, PutTheChosenPathVerbatimAndKeepTheEntryOnCancel) {
   }
 }
 
-// What tkdnd does with a drop: the binding's %D becomes the data text, quoted as one word.
-void deliver_drop(Window& window, const std::string& data) {
+// What tkdnd does with a drop: the binding's %D becomes the data text, quoted as one word, and the
+// binding's result is the action reported to the drag source. What the drop does follows from the
+// event loop.
+std::string deliver_drop(Window& window, const std::string& data) {
   const std::string script = window.call({"bind", window.app->drop_area, "<<Drop>>"});
   const tk::Obj substituted = window.tk.call_obj({"string", "map", tk::Obj::list({"%D", tk::Obj::list({data})}),
                                                   script});
-  window.call({"uplevel", "#0", substituted});
+  std::string action = window.call({"uplevel", "#0", substituted});
+  window.call({"update"});
+  return action;
 }
 
 TEST(DropArea, AcceptsOneExistingWorkbookAndRefusesEverythingElse) {
@@ -135,7 +139,7 @@ TEST(DropArea, AcceptsOneExistingWorkbookAndRefusesEverythingElse) {
     app.layout_path_var.set("previous");
     app.status_var.set("Listo");
     window.dialogs.shown.clear();
-    deliver_drop(window, c.data);
+    EXPECT_EQ(deliver_drop(window, c.data), c.stored.empty() ? "refuse_drop" : "copy");
     if (c.stored.empty()) {
       EXPECT_EQ(app.layout_path_var.get(), "previous");
       EXPECT_EQ(app.status_var.get(), "Listo");
