@@ -2,6 +2,7 @@
 // shared display, windows of tests running beside them sit at the same place.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@ class PrivateDisplay {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    // Not the test's output: a test program read through a pipe, that ends without closing its
+    // display, would otherwise be waited for as long as the server lives.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     const bool started = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);

@@ -55,20 +55,35 @@ struct DragOptions {
   bool vanish = false;  // Enter, Position and Drop sent at once, and the source gone before any answer
 };
 
-// A drag source dropping paths at the middle of widget, started at once. It runs beside the window:
-// the window must handle its events for the drop to go on.
+// The root-window coordinates of the middle of widget, once it is laid out.
+struct DropPoint {
+  int x;
+  int y;
+};
+inline DropPoint middle_of(tk::Interp& tk, const std::string& widget) {
+  tk.call({"update"});
+  return {std::stoi(tk.call({"winfo", "rootx", widget})) + std::stoi(tk.call({"winfo", "width", widget})) / 2,
+          std::stoi(tk.call({"winfo", "rooty", widget})) + std::stoi(tk.call({"winfo", "height", widget})) / 2};
+}
+
+// The text/uri-list a file manager serves for paths.
+inline std::string uri_list(const std::vector<std::string>& paths) {
+  std::string uris;
+  for (const std::string& path : paths) uris += file_uri(path) + "\r\n";
+  return uris;
+}
+
+// A drag source program, started at once. It runs beside the window: the window must handle its
+// events for the drop to go on.
 class DragSource {
  public:
+  // Our own drag source, dropping paths at the middle of widget.
   DragSource(tk::Interp& tk, const std::string& widget, const std::vector<std::string>& paths,
-             const DragOptions& options = {}) {
-    tk.call({"update"});
-    const int x = std::stoi(tk.call({"winfo", "rootx", widget})) + std::stoi(tk.call({"winfo", "width", widget})) / 2;
-    const int y = std::stoi(tk.call({"winfo", "rooty", widget})) + std::stoi(tk.call({"winfo", "height", widget})) / 2;
-    std::string uris;
-    for (const std::string& path : paths) uris += file_uri(path) + "\r\n";
-    std::vector<std::string> argv{TORVELAN_XDND_DRAG_SOURCE, "--wait", std::to_string(options.wait_ms)};
-    if (options.vanish) argv.emplace_back("--vanish");
-    argv.insert(argv.end(), {std::to_string(x), std::to_string(y), uris});
+             const DragOptions& options = {})
+      : DragSource(own_source_words(middle_of(tk, widget), paths, options)) {}
+
+  // argv[0] run with the rest of argv as its arguments; what it prints is its outcome's text.
+  explicit DragSource(std::vector<std::string> argv) {
     std::vector<char*> args;
     for (std::string& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
@@ -134,6 +149,14 @@ class DragSource {
     for (ssize_t n; out_ >= 0 && (n = read(out_, buffer, sizeof buffer)) > 0;)
       outcome_.out.append(buffer, static_cast<std::size_t>(n));
     return outcome_;
+  }
+
+  static std::vector<std::string> own_source_words(DropPoint at, const std::vector<std::string>& paths,
+                                                   const DragOptions& options) {
+    std::vector<std::string> argv{TORVELAN_XDND_DRAG_SOURCE, "--wait", std::to_string(options.wait_ms)};
+    if (options.vanish) argv.emplace_back("--vanish");
+    argv.insert(argv.end(), {std::to_string(at.x), std::to_string(at.y), uri_list(paths)});
+    return argv;
   }
 
   pid_t pid_ = -1;
